@@ -1,0 +1,31 @@
+// Host-side controls of the core library: what the host program and the tests may ask of it
+// beyond the numbered functions. Module code never includes this file.
+#pragma once
+
+#include <vector>
+
+#include "vss/types.h"
+#include "vss/vcom.h"
+
+extern "C" {
+// Chooses the host's settings folder; null goes back to the default ($ROROVIDU_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/rorovidu, else ~/.config/rorovidu). CoreGetModulePath creates it when missing.
+RKLIBCORE_API void CoreSetSettingsFolder(const char* folder);
+// Makes the core heap (CoreAlloc and Class_VCOM::operator new) answer null once `successes`
+// more allocations have succeeded; -1 turns the fault off again.
+RKLIBCORE_API void CoreFailAllocationsAfter(int successes);
+// Blocks from CoreAlloc not yet given back with CoreFree.
+RKLIBCORE_API long CoreLiveAllocations();
+}
+
+struct CoreInterfaceRecord {
+  void* interfacePointer;
+  Class_VCOM* component;
+  VssULong fourCC;
+  VssULong value;
+};
+
+RKLIBCORE_API std::vector<CoreInterfaceRecord> CoreListInterfaces();
+RKLIBCORE_API std::vector<VssWindow> CoreListDialogs();
+// Windows that went through CorePrepareDialog, in call order.
+RKLIBCORE_API std::vector<VssWindow> CoreListPreparedDialogs();

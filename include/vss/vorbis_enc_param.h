@@ -1,0 +1,32 @@
+// The settings record the host keeps and hands back: eight little-endian 32-bit words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vss/types.h"
+
+struct VorbisEncParam {
+  std::uint32_t FourCC;  // "ABFW"
+  std::uint32_t Size;    // 32
+  std::uint32_t Flags;
+  std::int32_t Bitrate;  // kbps; -1 selects quality mode
+  std::int32_t Quality;  // hundredths
+  std::int32_t LpfCutoff;
+  std::int32_t MinBitrate;
+  std::int32_t MaxBitrate;
+};
+
+inline constexpr std::uint32_t FlagChannelCoupling = 1u << 0;
+inline constexpr std::uint32_t FlagBitrateLimit = 1u << 1;
+inline constexpr std::uint32_t FlagHardLimit = 1u << 2;
+
+static_assert(sizeof(VorbisEncParam) == 32);
+static_assert(offsetof(VorbisEncParam, FourCC) == 0);
+static_assert(offsetof(VorbisEncParam, Size) == 4);
+static_assert(offsetof(VorbisEncParam, Flags) == 8);
+static_assert(offsetof(VorbisEncParam, Bitrate) == 12);
+static_assert(offsetof(VorbisEncParam, Quality) == 16);
+static_assert(offsetof(VorbisEncParam, LpfCutoff) == 20);
+static_assert(offsetof(VorbisEncParam, MinBitrate) == 24);
+static_assert(offsetof(VorbisEncParam, MaxBitrate) == 28);
