@@ -2,6 +2,7 @@
 // host ABI: do not reorder the virtual declarations below.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "vss/types.h"
@@ -63,7 +64,7 @@ class RKLIBCORE_API Class_VCOM {
   void* coreObject;
   VssULong coreSize;
   VssULong coreFourCC;
-  alignas(4) volatile VssLong refCount;
+  std::atomic<VssLong> refCount;
   VcomLockState* lock;
 };
 

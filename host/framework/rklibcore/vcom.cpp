@@ -1,0 +1,122 @@
+#include "vss/vcom.h"
+
+#include "registries.h"
+#include "vcom_lock_state.h"
+#include "vss/core.h"
+#include "vss/result_codes.h"
+
+Class_VCOM::Class_VCOM()
+    : created(0),
+      coreObject(nullptr),
+      coreSize(0),
+      coreFourCC(0),
+      refCount(1),
+      lock(new VcomLockState) {}
+
+// The copy is not registered under the source's range: the derived copy constructor records
+// the new object's own identity with SetCoreData.
+Class_VCOM::Class_VCOM(const Class_VCOM& other)
+    : created(other.created),
+      coreObject(other.coreObject),
+      coreSize(other.coreSize),
+      coreFourCC(other.coreFourCC),
+      refCount(1),
+      lock(new VcomLockState) {}
+
+// An assigned object keeps its own range, references and lock, which belong to where it lives;
+// it takes over what the source is.
+Class_VCOM& Class_VCOM::operator=(const Class_VCOM& other) {
+  if (this == &other)
+    return *this;
+  created = other.created;
+  coreFourCC = other.coreFourCC;
+  rklibcore::RecordObjectRange(this, coreObject, coreSize, coreFourCC);
+  return *this;
+}
+
+Class_VCOM::~Class_VCOM() {
+  rklibcore::ForgetObjectRange(this);
+  rklibcore::ForgetInterfacesOf(this);
+  delete lock;
+}
+
+VssULong Class_VCOM::Create(const void* /*info*/) {
+  return VSS_ERR_BAD_PARAM;
+}
+
+VssULong Class_VCOM::ResetData() {
+  created = 0;
+  return VSS_OK;
+}
+
+VssULong Class_VCOM::QueryInterface(VssULong interfaceId, void** out) {
+  void* found = rklibcore::FindInterface(this, interfaceId);
+  if (out != nullptr)
+    *out = found;
+  if (found == nullptr)
+    return VSS_ERR_NO_INTERFACE;
+  AddRef();
+  return VSS_OK;
+}
+
+VssULong Class_VCOM::AddInterface(VssULong /*value*/) {
+  return VSS_OK;
+}
+
+VssULong Class_VCOM::DeleteInterface() {
+  return VSS_OK;
+}
+
+VssLong Class_VCOM::AddRef() {
+  return refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+VssLong Class_VCOM::Release() {
+  // Acquire-release so that every write made through other references is visible to the
+  // destructor run by whichever thread lets go last.
+  VssLong remaining = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (remaining == 0)
+    DeleteInstance();
+  return remaining;
+}
+
+VssLong Class_VCOM::GetRefCount() {
+  return refCount.load(std::memory_order_acquire);
+}
+
+void* Class_VCOM::DeleteInstance() {
+  delete this;
+  return nullptr;
+}
+
+VssULong Class_VCOM::GetFourCC() {
+  return coreFourCC;
+}
+
+int Class_VCOM::IsCreated() {
+  return created;
+}
+
+VssULong Class_VCOM::SetCoreData(void* object, VssULong size, VssULong fourCC) {
+  coreObject = object;
+  coreSize = size;
+  coreFourCC = fourCC;
+  rklibcore::RecordObjectRange(this, object, size, fourCC);
+  return VSS_OK;
+}
+
+VssLong Class_VCOM::DecRef() {
+  return refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+}
+
+void* Class_VCOM::operator new(std::size_t size) noexcept {
+  if constexpr (sizeof(std::size_t) > sizeof(VssULong)) {
+    if (size > 0xFFFFFFFFu)
+      return nullptr;
+  }
+  return CoreAlloc(1, static_cast<VssULong>(size));
+}
+
+void Class_VCOM::operator delete(void* block) noexcept {
+  CoreFree(block);
+}

@@ -1,0 +1,20 @@
+// The lock behind each component: recursive for its owning thread, so an operation holding it
+// may call another that takes it again.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct VcomLockState {
+  void Lock();
+  bool TryLock();
+  // False when the calling thread does not hold the lock.
+  bool Unlock();
+
+ private:
+  std::mutex mutex;
+  std::condition_variable released;
+  std::thread::id owner;
+  unsigned depth = 0;
+};
