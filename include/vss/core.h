@@ -7,6 +7,8 @@
 
 extern "C" {
 // 1: NUL-terminated full path of a file in the host's settings folder.
+// 0 on success; nonzero with an empty buffer when the path does not fit, nonzero with the path
+// written when the folder could not be created.
 RKLIBCORE_API VssULong CoreGetModulePath(char* buffer, VssULong capacity);
 // 3: *offset receives where the file-name part begins (after the last separator).
 RKLIBCORE_API VssULong CoreSplitPath(const char* path, VssULong* offset, void* reserved);

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host_control.h"
+#include "support/temp_settings_folder.h"
+#include "vss/core.h"
+#include "vss/result_codes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SplitCase {
+  const char* path;
+  VssULong offset;
+  friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << '"' << c.path << '"'; }
+};
+
+class CoreSplitPathTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CoreSplitPathTest, OffsetPointsAfterTheLastSeparator) {
+  VssULong offset = 0xDEADu;
+  EXPECT_EQ(CoreSplitPath(GetParam().path, &offset, nullptr), VSS_OK);
+  EXPECT_EQ(offset, GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CoreSplitPathTest,
+                         ::testing::Values(SplitCase{"/home/u/.config/rorovidu/rorovidu", 25},
+                                           SplitCase{"C:\\Program Files\\Host\\host.exe", 22},
+                                           SplitCase{"dir/sub\\mixed", 8},
+                                           SplitCase{"plain.cfg", 0}, SplitCase{"", 0},
+                                           SplitCase{"/", 1}, SplitCase{"folder/", 7}));
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name))
+      old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string ModulePath() {
+  char buffer[1024];
+  std::memset(buffer, 'x', sizeof(buffer));
+  EXPECT_EQ(CoreGetModulePath(buffer, sizeof(buffer)), VSS_OK);
+  return buffer;
+}
+
+// The temporary folder serves as a scratch root; the settings folder choice is taken back so the
+// environment decides.
+class CoreModulePathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CoreSetSettingsFolder(nullptr); }
+  std::string root() const { return scratch_.path(); }
+
+ private:
+  support::TempSettingsFolder scratch_;
+};
+
+TEST_F(CoreModulePathTest, ChosenFolderWinsAndIsCreated) {
+  ScopedEnv config("ROROVIDU_CONFIG_DIR", (root() + "/from-env").c_str());
+  const std::string chosen = root() + "/a/b/chosen";
+  CoreSetSettingsFolder((chosen + "/").c_str());
+  EXPECT_EQ(ModulePath(), chosen + "/rorovidu");
+  EXPECT_TRUE(fs::is_directory(chosen));
+
+  CoreSetSettingsFolder(nullptr);
+  EXPECT_EQ(ModulePath(), root() + "/from-env/rorovidu") << "null goes back to the default";
+}
+
+TEST_F(CoreModulePathTest, DefaultFollowsTheEnvironmentInOrder) {
+  struct Case {
+    const char* config;
+    const char* xdg;
+    const char* home;
+    const char* expectedFolder;
+  };
+  const Case cases[] = {
+      {"/cfg", "/xdg", "/home", "/cfg"},
+      {nullptr, "/xdg", "/home", "/xdg/rorovidu"},
+      {"", "/xdg", "/home", "/xdg/rorovidu"},
+      {nullptr, nullptr, "/home", "/home/.config/rorovidu"},
+      {nullptr, "", "/home", "/home/.config/rorovidu"},
+      {nullptr, "relative", "/home", "/home/.config/rorovidu"},
+  };
+  for (const Case& c : cases) {
+    auto under = [&](const char* value) -> std::optional<std::string> {
+      if (value == nullptr)
+        return std::nullopt;
+      return value[0] == '/' ? root() + value : std::string(value);
+    };
+    auto config = under(c.config);
+    auto xdg = under(c.xdg);
+    auto home = under(c.home);
+    ScopedEnv configEnv("ROROVIDU_CONFIG_DIR", config ? config->c_str() : nullptr);
+    ScopedEnv xdgEnv("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+    ScopedEnv homeEnv("HOME", home ? home->c_str() : nullptr);
+
+    const std::string folder = root() + c.expectedFolder;
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(ModulePath(), folder + "/rorovidu");
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
+}
+
+TEST_F(CoreModulePathTest, TooSmallBufferGetsAnEmptyString) {
+  const std::string folder = root() + "/fit";
+  CoreSetSettingsFolder(folder.c_str());
+  const std::string expected = folder + "/rorovidu";
+
+  char buffer[1024];
+  const auto exact = static_cast<VssULong>(expected.size() + 1);
+  std::memset(buffer, 'x', sizeof(buffer));
+  EXPECT_EQ(CoreGetModulePath(buffer, exact), VSS_OK);
+  EXPECT_EQ(std::string(buffer), expected);
+
+  std::memset(buffer, 'x', sizeof(buffer));
+  EXPECT_NE(CoreGetModulePath(buffer, exact - 1), VSS_OK);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], 'x') << "nothing beyond the empty string is written";
+  EXPECT_NE(CoreGetModulePath(nullptr, 1024), VSS_OK);
+}
+
+TEST_F(CoreModulePathTest, FolderThatCannotBeMadeIsReportedWithThePathStillGiven) {
+  // A plain file where a parent folder should be stops creation even for a privileged user.
+  const std::string blocker = root() + "/blocker";
+  support::WriteFileBytes(blocker, "not a folder");
+  const std::string folder = blocker + "/settings";
+  CoreSetSettingsFolder(folder.c_str());
+
+  char buffer[1024];
+  EXPECT_NE(CoreGetModulePath(buffer, sizeof(buffer)), VSS_OK);
+  EXPECT_EQ(std::string(buffer), folder + "/rorovidu");
+}
+
+}  // namespace
