@@ -103,42 +103,62 @@ TEST_F(VcomTest, DecRefNeverDestroys) {
   EXPECT_EQ(destroyed, 0);
 }
 
+template <typename Work>
+void RunOnThreads(int count, Work work) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < count; ++t)
+    threads.emplace_back(work);
+  for (auto& thread : threads)
+    thread.join();
+}
+
 TEST_F(VcomTest, ReferenceCountStaysExactUnderConcurrentUse) {
   constexpr int kThreads = 8;
-  constexpr int kPairs = 100000;
+  constexpr int kEach = 100000;
   std::atomic<int> destroyed{0};
   Class_VCOM* component = new Probe(&destroyed);
   ASSERT_NE(component, nullptr);
 
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([component] {
-      for (int i = 0; i < kPairs; ++i) {
-        component->AddRef();
-        component->Release();
-      }
-    });
-  }
-  for (auto& thread : threads)
-    thread.join();
+  RunOnThreads(kThreads, [component] {
+    for (int i = 0; i < kEach; ++i)
+      component->AddRef();
+  });
+  EXPECT_EQ(component->GetRefCount(), 1 + kThreads * kEach);
+
+  RunOnThreads(kThreads, [component] {
+    for (int i = 0; i < kEach; ++i) {
+      component->AddRef();
+      component->Release();
+    }
+  });
+  EXPECT_EQ(component->GetRefCount(), 1 + kThreads * kEach);
+
+  RunOnThreads(kThreads, [component] {
+    for (int i = 0; i < kEach; ++i)
+      component->Release();
+  });
   EXPECT_EQ(component->GetRefCount(), 1);
   EXPECT_EQ(destroyed, 0);
-
-  // Now let many threads drop many references at once: exactly one of them must destroy it.
-  for (int i = 0; i < kThreads * 1000; ++i)
-    component->AddRef();
-  threads.clear();
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([component] {
-      for (int i = 0; i < 1000; ++i)
-        component->Release();
-    });
-  }
-  for (auto& thread : threads)
-    thread.join();
-  EXPECT_EQ(component->GetRefCount(), 1);
   EXPECT_EQ(component->Release(), 0);
   EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(VcomTest, ConcurrentLastReleasesDestroyExactlyOnce) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<int> destroyed{0};
+    std::atomic<int> sawZero{0};
+    Class_VCOM* component = new Probe(&destroyed);
+    ASSERT_NE(component, nullptr);
+    for (int t = 1; t < kThreads; ++t)
+      component->AddRef();
+    RunOnThreads(kThreads, [&] {
+      if (component->Release() == 0)
+        ++sawZero;
+    });
+    ASSERT_EQ(destroyed, 1) << "round " << round;
+    ASSERT_EQ(sawZero, 1) << "round " << round;
+  }
 }
 
 TEST_F(VcomTest, OperatorNewAnswersNullWhenTheCoreHeapRefuses) {
