@@ -9,7 +9,7 @@ profile="${1:-runtime}"
 packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libgtk-3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
 if [ "$profile" = test ]; then
-  packages+=(ffmpeg vorbis-tools xvfb xauth)
+  packages+=(ffmpeg vorbis-tools xvfb xauth locales)
 fi
 
 missing=()
