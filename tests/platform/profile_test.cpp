@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/win_profile.h"
+#include "support/file_size_limit.h"
 #include "support/temp_settings_folder.h"
 
 namespace {
@@ -337,35 +336,12 @@ TEST_F(ProfileTest, WritesThatCannotBeDoneAnswerFalse) {
   EXPECT_EQ(FolderEntries(folder()), std::vector<std::string>{"plain"});
 }
 
-// Caps the size of files this process may write, which stops root as well as anyone, so the
-// temporary file's write fails part way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-  bool ok_ = false;
-};
-
 TEST_F(ProfileTest, FailedReplacementLeavesTheOldFileAndNoTemporary) {
   const std::string old = "; hand-made\r\n[S]\r\nk=" + std::string(4000, 'o') + "\r\n";
   WriteFile(old);
   {
-    FileSizeLimit limit(1024);
-    ASSERT_TRUE(limit.ok());
+    support::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
     EXPECT_EQ(WritePrivateProfileStringA("S", "k", std::string(5000, 'n').c_str(), path().c_str()),
               FALSE);
     EXPECT_EQ(WritePrivateProfileStringA("S", "new", "1", path().c_str()), FALSE);
