@@ -1,6 +1,6 @@
 // Multi-channel WAVE input encoded through the readers must come out of an independent decoder
-// with every speaker where Vorbis puts it. Each WAVE channel carries its own tone, so the decoded
-// channel shows by its spectrum which input channel it came from.
+// with every speaker where Vorbis puts it. Each WAVE channel carries its own tone, so the tone a
+// decoded channel holds tells which input channel it came from.
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
