@@ -135,6 +135,18 @@ TEST_F(ProfileTest, NonRegularFilesReadAsMissing) {
   EXPECT_EQ(GetPrivateProfileStringA("S", "k", "dflt", nullptr, 0, nullptr), 0u);
 }
 
+// A settings file is never this large; refusing it keeps a reader's memory bounded, and the
+// writer must not replace what it did not read.
+TEST_F(ProfileTest, OversizedFileIsNeitherReadNorReplaced) {
+  WriteFile("[S]\nk=v\n");
+  const auto oversized = static_cast<std::uintmax_t>(65) << 20;
+  fs::resize_file(path(), oversized);
+  EXPECT_EQ(ReadString("S", "k", "dflt"), "dflt");
+  EXPECT_EQ(WritePrivateProfileStringA("S", "k", "w", path().c_str()), FALSE);
+  EXPECT_EQ(fs::file_size(path()), oversized);
+  EXPECT_EQ(FolderEntries(folder()).size(), 1u);
+}
+
 // ---- listing names ----
 
 TEST_F(ProfileTest, NullSectionListsSectionsAndNullKeyListsKeysOfTheFirstSection) {
