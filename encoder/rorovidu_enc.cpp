@@ -48,6 +48,8 @@ Class_RORoviduEnc::Class_RORoviduEnc(const Class_RORoviduEnc& other)
   SetCoreData(this, sizeof(Class_RORoviduEnc), kFourCC_ABFW);
 }
 
+// Whether the encoder base's own assignment reaches the shared base is up to that library; the
+// component base's assignment may safely run twice, so it is called here regardless.
 Class_RORoviduEnc& Class_RORoviduEnc::operator=(const Class_RORoviduEnc& other) {
   Class_VCOM::operator=(other);
   Class_VSSEncoder::operator=(other);
