@@ -1,0 +1,114 @@
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "encode_job.h"
+#include "interrupt.h"
+#include "module_loader.h"
+#include "output_naming.h"
+#include "plugin_host.h"
+#include "progress_display.h"
+#include "terminal.h"
+#include "usage_error.h"
+#include "vss/fourcc.h"
+
+namespace player {
+namespace {
+
+struct PlannedJob {
+  JobSpec spec;
+  std::string refusal;  // why the job cannot run at all, empty when it can
+};
+
+std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
+                                 const VorbisEncParam& settings) {
+  std::optional<std::string> folder;
+  if (options.output && *options.output != "-" && std::filesystem::is_directory(*options.output)) {
+    folder = options.output;
+  } else if (options.output && options.inputs.size() > 1) {
+    throw UsageError("-o FILE takes one input; for several, name a folder");
+  }
+  std::vector<PlannedJob> plan;
+  std::map<std::string, std::string> outputOwners;
+  for (const std::string& input : options.inputs) {
+    PlannedJob job;
+    job.spec.input = input;
+    job.spec.classFourCC = encoderClass.fourCC;
+    job.spec.settings = &settings;
+    job.spec.overrides = options.tags;
+    job.spec.inputTags = options.inputTags;
+    if (input == "-" && folder) {
+      job.refusal = "standard input has no name to name the output after; give -o FILE";
+    } else if (options.output && !folder) {
+      job.spec.output = *options.output;
+    } else {
+      job.spec.output = OutputPathFor(input, encoderClass.extension, folder);
+    }
+    if (job.refusal.empty() && job.spec.output != "-") {
+      auto [owner, fresh] = outputOwners.emplace(NormalisedPath(job.spec.output), input);
+      if (!fresh)
+        job.refusal = "its output " + job.spec.output + " is already that of " + owner->second;
+    }
+    plan.push_back(std::move(job));
+  }
+  return plan;
+}
+
+unsigned WorkerCount(unsigned asked, std::size_t jobs) {
+  unsigned count = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<std::size_t>(count, jobs));
+}
+
+}  // namespace
+
+std::string FileMessage(const std::string& file, const std::string& message) {
+  return "rorovidu: " + (file == "-" ? std::string("standard input") : file) + ": " + message;
+}
+
+int RunEncodeCommand(std::span<const std::string> arguments) {
+  EncodeOptions options = ParseEncodeOptions(arguments);
+  if (options.help) {
+    WriteStandardError(CommandUsage("encode"));
+    return 0;
+  }
+  const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;
+  PluginModule module(DefaultModulePath(), options.configDir);
+  const EncoderClass& encoderClass = module.FindClass(fourCC);
+  ParamRecord settings = module.LoadParam(fourCC);
+  ApplySettingsEdits(options.settings, *settings.get());
+  std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get());
+
+  InstallInterruptHandlers();
+  ProgressBoard board(!options.quiet && StandardErrorIsTerminal(), static_cast<int>(plan.size()));
+  std::vector<JobOutcome> outcomes(plan.size(), JobOutcome{JobState::Cancelled, {}});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < plan.size() && !InterruptRequested(); i = next++) {
+      outcomes[i] = plan[i].refusal.empty() ? RunEncodeJob(module, plan[i].spec, board)
+                                            : JobOutcome{JobState::Failed, plan[i].refusal};
+      if (outcomes[i].state == JobState::Failed)
+        board.Message(FileMessage(plan[i].spec.input, outcomes[i].message));
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < WorkerCount(options.jobs, plan.size()); ++i)
+    workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers)
+    worker.join();
+  board.Close();
+
+  if (InterruptRequested())
+    return InterruptExitStatus();
+  for (const JobOutcome& outcome : outcomes) {
+    if (outcome.state != JobState::Encoded)
+      return kExitFailure;
+  }
+  return 0;
+}
+
+}  // namespace player

@@ -1,0 +1,32 @@
+// One input encoded to one output through an encoder object of its own.
+#pragma once
+
+#include <string>
+
+#include "plugin_host.h"
+#include "progress_display.h"
+#include "track_tags.h"
+#include "vss/vorbis_enc_param.h"
+
+namespace player {
+
+struct JobSpec {
+  std::string input;   // "-" is standard input
+  std::string output;  // "-" is standard output
+  VssULong classFourCC = 0;
+  const VorbisEncParam* settings = nullptr;  // the run's record; the job encodes with a copy
+  TagOverrides overrides;
+  bool inputTags = true;
+};
+
+enum class JobState { Encoded, Failed, Cancelled };
+
+struct JobOutcome {
+  JobState state;
+  std::string message;  // why it failed
+};
+
+// Never throws; a cancelled or failed job leaves no output file behind.
+JobOutcome RunEncodeJob(const PluginModule& module, const JobSpec& spec, ProgressBoard& board);
+
+}  // namespace player

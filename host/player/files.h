@@ -1,0 +1,109 @@
+// Files as the host program uses them: inputs that may be pipes, outputs that appear under their
+// final name only once complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace player {
+
+// A failed file operation; error() is the system's error number.
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& message, int error) : std::runtime_error(message), error_(error) {}
+  int error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// The system's text for an error number.
+std::string ErrorText(int error);
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`, or nothing when there is none.
+std::optional<FileIdentity> IdentifyPath(const std::string& path);
+
+enum class SeekOrigin { Begin, Current, End };
+
+enum class PathKind { Absent, Regular, Directory, Other };
+// What `path` names now; Other covers devices, pipes and sockets.
+PathKind KindOfPath(const std::string& path);
+
+class File {
+ public:
+  // Throws FileError naming the path.
+  static File OpenForReading(const std::string& path);
+  // An existing file written in place from its start: devices and pipes, never regular files.
+  static File OpenExistingForWriting(const std::string& path);
+  static File StandardInput();
+  static File StandardOutput();
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Fills the buffer unless the input ends first; answers the bytes read. Waits on a pipe in
+  // short slices, so an interrupt request ends the wait (the read then answers what it has).
+  std::size_t Read(void* buffer, std::size_t length);
+  void WriteAll(const void* data, std::size_t length);
+  // Answers the new position.
+  std::uint64_t Seek(std::int64_t offset, SeekOrigin origin);
+  // Discards `length` bytes ahead, by seeking where the file allows it; answers the bytes
+  // actually passed over (fewer only at the end of the input).
+  std::uint64_t Skip(std::uint64_t length);
+  // Pushes written data to the device, so a rename that follows never exposes an empty file.
+  void Sync();
+
+  bool IsRegular() const;
+  bool IsTerminal() const;
+  bool CanSeek() const;
+  // The size of a regular file; nothing for pipes and devices.
+  std::optional<std::uint64_t> Size() const;
+  FileIdentity Identity() const;
+  // The path for messages ("standard input" for the standard streams).
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class PendingOutput;
+  File(int descriptor, std::string name, bool owned);
+  [[noreturn]] void Fail(const char* what, int error) const;
+
+  int descriptor_ = -1;
+  std::string name_;
+  bool owned_ = false;
+  bool regular_ = false;
+};
+
+// A new output file, written under a temporary name in the folder of its final path and renamed
+// onto that path by Commit. Until then an older file of the final name stays as it was; an output
+// that is never committed is removed.
+class PendingOutput {
+ public:
+  explicit PendingOutput(const std::string& finalPath);
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+  ~PendingOutput();
+
+  File& file() { return file_; }
+  const std::string& temporaryPath() const { return temporaryPath_; }
+  void Commit();
+
+ private:
+  std::string finalPath_;
+  std::string temporaryPath_;
+  File file_;
+  bool committed_ = false;
+};
+
+}  // namespace player

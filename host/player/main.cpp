@@ -1,0 +1,73 @@
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "module_loader.h"
+#include "terminal.h"
+#include "usage_error.h"
+
+#ifndef ROROVIDU_VERSION
+#define ROROVIDU_VERSION "unknown"
+#endif
+
+namespace {
+
+using player::kExitUsage;
+
+struct Command {
+  const char* name;
+  int (*run)(std::span<const std::string>);
+};
+
+constexpr Command kCommands[] = {
+    {"encode", player::RunEncodeCommand},
+    {"settings", player::RunSettingsCommand},
+    {"info", player::RunInfoCommand},
+    {"unwrap", player::RunUnwrapCommand},
+};
+
+int Run(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    player::WriteStandardError(player::UsageText());
+    return kExitUsage;
+  }
+  const std::string& first = arguments.front();
+  if (first == "--help" || first == "-h" || first == "help") {
+    std::fputs(
+        (arguments.size() > 1 ? player::CommandUsage(arguments[1]) : player::UsageText()).c_str(),
+        stdout);
+    return 0;
+  }
+  if (first == "--version" || first == "version") {
+    std::puts("rorovidu " ROROVIDU_VERSION);
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (first == command.name)
+      return command.run(std::span(arguments).subspan(1));
+  }
+  throw player::UsageError("unknown command '" + first + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Tags reach the module in the locale's character set. Numbers stay in the C form, so that
+  // "-q 0.5" means the same everywhere.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    return Run(arguments);
+  } catch (const player::UsageError& error) {
+    player::WriteStandardError(std::string("rorovidu: ") + error.what() +
+                               "\nTry 'rorovidu help' for the commands and their options.\n");
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    player::WriteStandardError(std::string("rorovidu: ") + error.what() + "\n");
+    return player::kExitFailure;
+  }
+}

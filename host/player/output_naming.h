@@ -1,0 +1,17 @@
+// Where the output of an input goes when the command line does not name it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+// The input's name with its extension replaced by `extension` (no dot), beside the input or in
+// `folder` when one is given.
+std::string OutputPathFor(const std::string& input, const std::string& extension,
+                          const std::optional<std::string>& folder = std::nullopt);
+
+// One spelling per file for comparing outputs: absolute, with "." and ".." resolved.
+std::string NormalisedPath(const std::string& path);
+
+}  // namespace player

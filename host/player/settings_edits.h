@@ -1,0 +1,40 @@
+// Settings chosen on the command line for one run, applied on top of the record loaded from the
+// settings file; the file itself is never changed by them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "vss/vorbis_enc_param.h"
+
+namespace player {
+
+// The bitrates the encoder offers, -1 standing for quality mode. The host keeps its own copy to
+// check a request before anything is encoded.
+inline constexpr std::array<int, 14> kSelectableBitrates{-1,  48,  64,  80,  96,  112, 128,
+                                                         160, 192, 224, 256, 288, 320, 352};
+inline constexpr int kHighestLowpass = 48000;
+
+struct SettingsEdits {
+  std::optional<int> quality;  // hundredths
+  std::optional<int> bitrate;  // kbps, -1 = quality mode
+  std::optional<int> minBitrate;
+  std::optional<int> maxBitrate;
+  std::optional<int> lowpass;  // Hz, -1 = the encoder's own choice
+  std::optional<bool> bitrateLimit;
+  std::optional<bool> hardLimit;
+  std::optional<bool> coupling;
+};
+
+// Parsers for the option values; they throw UsageError naming the option and what it accepts.
+int ParseQuality(std::string_view text);  // "0.40" gives 40
+int ParseBitrate(std::string_view text);  // a value of kSelectableBitrates
+int ParseKbps(std::string_view option, std::string_view text);
+int ParseLowpass(std::string_view text);  // 0 or less gives -1
+
+// Throws UsageError when the result would break the rules of a settings record: limits in
+// quality mode, or an explicit limit on the wrong side of the bitrate.
+void ApplySettingsEdits(const SettingsEdits& edits, VorbisEncParam& record);
+
+}  // namespace player
