@@ -7,7 +7,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-#include "encoder/library_guards.h"
+#include "settings/library_guards.h"
 #include "encoder/pcm_readers.h"
 #include "encoder/pcm_work_area.h"
 #include "encoder/riff_container.h"

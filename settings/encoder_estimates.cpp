@@ -12,6 +12,7 @@ int EstimateNominalBitrate(int quality, bool coupling) {
   // The readout must always show a number; this is the bitrate the dialog offers by default.
   constexpr int kFallbackBitrate = 128000;
   VorbisInfoGuard info;
+  vorbis_info_init(info.ForInit());
   if (vorbis_encode_setup_vbr(info.get(), kEstimateChannels, kEstimateRate,
                               VorbisQuality(quality)) < 0) {
     return kFallbackBitrate;
@@ -31,6 +32,7 @@ int EstimateDefaultLowpass(int quality, int bitrate) {
   double cutoffKHz = 0.0;
   {
     VorbisInfoGuard info;
+    vorbis_info_init(info.ForInit());
     const int result = bitrate >= 0
                            ? vorbis_encode_init(info.get(), kEstimateChannels, kEstimateRate, -1,
                                                 BitsPerSecond(bitrate), -1)

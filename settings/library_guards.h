@@ -1,5 +1,5 @@
-// Owners for the libvorbis and libogg objects of one encoding pass. Each knows whether the
-// library has initialised its object, so a pass that fails half-way clears exactly what exists.
+// Owners for libvorbis and libogg objects. Each knows whether the library has initialised its
+// object, so a set-up or pass that fails half-way clears exactly what exists.
 #pragma once
 
 #include <ogg/ogg.h>

@@ -6,6 +6,8 @@
 
 #include <vorbis/codec.h>
 
+#include "settings/library_guards.h"
+
 namespace rorovidu {
 
 // The fixed input the dialog's estimates describe.
@@ -23,19 +25,5 @@ long BitsPerSecond(std::int64_t kbps);
 // Asks for the library's uncoupled template after the mode set-up and before
 // vorbis_encode_setup_init.
 void DecoupleChannels(vorbis_info* info);
-
-// Owns a vorbis_info from vorbis_info_init to vorbis_info_clear.
-class VorbisInfoGuard {
- public:
-  VorbisInfoGuard() { vorbis_info_init(&info_); }
-  ~VorbisInfoGuard() { vorbis_info_clear(&info_); }
-  VorbisInfoGuard(const VorbisInfoGuard&) = delete;
-  VorbisInfoGuard& operator=(const VorbisInfoGuard&) = delete;
-
-  vorbis_info* get() { return &info_; }
-
- private:
-  vorbis_info info_;
-};
 
 }  // namespace rorovidu
