@@ -37,9 +37,10 @@ void SetFlag(VorbisEncParam& record, std::uint32_t flag, bool on) {
 int ParseQuality(std::string_view text) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  long hundredths = std::lround(value * 100.0);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value) || hundredths < -10 || hundredths > 100) {
+  const bool number = !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+                      std::isfinite(value) && std::fabs(value) < 1e6;
+  const long hundredths = number ? std::lround(value * 100.0) : 0;
+  if (!number || hundredths < -10 || hundredths > 100) {
     throw UsageError(
         "--quality takes a value from -0.10 to 1.00 (0.40 is the usual choice), not '" +
         std::string(text) + "'");
