@@ -1,0 +1,63 @@
+// What the GTK view keeps per shown window, shared by the code that builds and refreshes the
+// widgets and the code that turns input into user actions.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/window_model.h"
+#include "platform/ui/window_observer.h"
+
+namespace vssuser {
+
+struct ShownWindow {
+  HWND handle = nullptr;
+  HWND dialog = nullptr;  // itself for a dialog
+  GtkWidget* widget = nullptr;
+  std::vector<std::string> items;  // a list's items as the widget holds them
+  int markedMinimum = 0, markedMaximum = -1, markedFrequency = 0;  // a slider's marks as drawn
+  // A slider gesture in progress: its end notifications wait for the release.
+  bool pointerGesture = false;
+  bool keyGesture = false;
+  bool thumbMoved = false;
+  guint editIdle = 0;  // an edit waiting to reach the model
+};
+
+class GtkView final : public WindowObserver {
+ public:
+  void DialogCreated(const Window& dialog) override;
+  void WindowChanged(const Window& window) override;
+  void FocusChanged(HWND focus) override;
+  void WindowDestroyed(const Window& window) override;
+  void MessagePosted() override;
+
+  ShownWindow* Find(HWND handle);
+  // The window a widget (or the nearest of its ancestors) shows.
+  HWND HandleOf(GtkWidget* widget) const;
+  // Makes the widgets show the model's state again, after input the model may have refused.
+  void Refresh(HWND handle);
+  // Model-to-widget updates run inside this guard, so the widgets' signals are not taken for
+  // the user's input.
+  bool Syncing() const { return syncing_ > 0; }
+
+ private:
+  void Apply(const Window& window, ShownWindow& shown);
+  void Forget(HWND dialog);
+
+  std::unordered_map<HWND, std::unique_ptr<ShownWindow>> shown_;
+  std::unordered_map<GtkWidget*, HWND> byWidget_;
+  int syncing_ = 0;
+  guint postedIdle_ = 0;
+};
+
+GtkView& TheView();
+
+// Input handlers, connected when the widgets are built.
+void ConnectDialogInput(GtkWidget* window, HWND dialog);
+void ConnectControlInput(const Window& control, GtkWidget* widget);
+
+}  // namespace vssuser
