@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -72,7 +73,7 @@ std::string FileMessage(const std::string& file, const std::string& message) {
 int RunEncodeCommand(std::span<const std::string> arguments) {
   EncodeOptions options = ParseEncodeOptions(arguments);
   if (options.help) {
-    WriteStandardError(CommandUsage("encode"));
+    std::fputs(CommandUsage("encode").c_str(), stdout);
     return 0;
   }
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;

@@ -155,7 +155,7 @@ int InspectFile(const std::string& path) {
 int RunInfoCommand(std::span<const std::string> arguments) {
   InfoOptions options = ParseInfoOptions(arguments);
   if (options.help) {
-    WriteStandardError(CommandUsage("info"));
+    std::fputs(CommandUsage("info").c_str(), stdout);
     return 0;
   }
   if (!options.file)

@@ -14,7 +14,7 @@ namespace player {
 int RunSettingsCommand(std::span<const std::string> arguments) {
   SettingsOptions options = ParseSettingsOptions(arguments);
   if (options.help) {
-    WriteStandardError(CommandUsage("settings"));
+    std::fputs(CommandUsage("settings").c_str(), stdout);
     return 0;
   }
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;

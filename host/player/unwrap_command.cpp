@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "command_line.h"
 #include "commands.h"
 #include "files.h"
@@ -46,7 +48,7 @@ void Unwrap(const UnwrapOptions& options) {
 int RunUnwrapCommand(std::span<const std::string> arguments) {
   UnwrapOptions options = ParseUnwrapOptions(arguments);
   if (options.help) {
-    WriteStandardError(CommandUsage("unwrap"));
+    std::fputs(CommandUsage("unwrap").c_str(), stdout);
     return 0;
   }
   try {

@@ -58,9 +58,23 @@ std::unique_ptr<PcmInput> MakeWavInput(std::unique_ptr<ByteInput> input, WavLayo
   return std::make_unique<WavInput>(std::move(input), std::move(layout));
 }
 
+namespace {
+
+// Messages about an input already name it; the system's reason is all that is left to say.
+File OpenInputFile(const std::string& path) {
+  if (path == "-")
+    return File::StandardInput();
+  try {
+    return File::OpenForReading(path);
+  } catch (const FileError& error) {
+    throw InputError(ErrorText(error.error()));
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
-  const bool standardInput = path == "-";
-  File file = standardInput ? File::StandardInput() : File::OpenForReading(path);
+  File file = OpenInputFile(path);
   if (file.IsRegular()) {
     std::uint8_t head[12] = {};
     std::size_t got = file.Read(head, sizeof head);

@@ -1,0 +1,648 @@
+// The rorovidu program run as a user runs it, with the encoder module beside it: what it writes
+// must satisfy independent decoders, and what it refuses must leave no file behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pcm_builder.h"
+#include "wav_bytes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using playertest::Bytes;
+
+std::string BinDir() {
+  const char* dir = std::getenv("ROROVIDU_BIN_DIR");
+  return dir != nullptr ? dir : "";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::string text = ReadText(path);
+  return Bytes(text.begin(), text.end());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// A program started with its output and errors going to files; its input from a file or from a
+// pipe the test writes into.
+class Child {
+ public:
+  struct Setup {
+    std::string stdinPath = "/dev/null";
+    bool stdinPipe = false;
+    std::vector<std::string> environment;  // "NAME=value", added to the test's own
+  };
+
+  Child(const std::vector<std::string>& command, const std::string& scratch, const Setup& setup)
+      : outPath_(scratch + ".out"), errPath_(scratch + ".err") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeEnds[2] = {-1, -1};
+    if (setup.stdinPipe) {
+      EXPECT_EQ(pipe(pipeEnds), 0);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.stdinPath.c_str(), O_RDONLY,
+                                       0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+      environment.emplace_back(*entry);
+    environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+      envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << "cannot start " << command.front();
+    if (setup.stdinPipe) {
+      close(pipeEnds[0]);
+      writeEnd_ = pipeEnds[1];
+    }
+  }
+  ~Child() {
+    CloseInput();
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+
+  void Feed(const Bytes& bytes) {
+    const std::uint8_t* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t put = write(writeEnd_, data, left);
+      if (put <= 0)
+        return;
+      data += put;
+      left -= static_cast<std::size_t>(put);
+    }
+  }
+  void CloseInput() {
+    if (writeEnd_ >= 0)
+      close(writeEnd_);
+    writeEnd_ = -1;
+  }
+  void Signal(int number) { kill(pid_, number); }
+  Result Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    result.out = ReadText(outPath_);
+    result.err = ReadText(errPath_);
+    fs::remove(outPath_);
+    fs::remove(errPath_);
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int writeEnd_ = -1;
+  bool waited_ = false;
+  std::string outPath_;
+  std::string errPath_;
+};
+
+struct Decoded {
+  bool opened = false;
+  int channels = 0;
+  long rate = 0;
+  long nominalBitrate = 0;
+  std::int64_t frames = 0;
+  std::vector<std::string> comments;
+};
+
+Decoded DecodeWithVorbisfile(const std::string& path) {
+  Decoded decoded;
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0)
+    return decoded;
+  decoded.opened = true;
+  const vorbis_info* info = ov_info(&file, -1);
+  decoded.channels = info->channels;
+  decoded.rate = info->rate;
+  decoded.nominalBitrate = info->bitrate_nominal;
+  const vorbis_comment* comment = ov_comment(&file, -1);
+  for (int i = 0; i < comment->comments; ++i)
+    decoded.comments.emplace_back(comment->user_comments[i]);
+  // Decoding every sample, not trusting the last granule position alone.
+  float** pcm = nullptr;
+  int section = 0;
+  long got;
+  while ((got = ov_read_float(&file, &pcm, 4096, &section)) > 0)
+    decoded.frames += got;
+  ov_clear(&file);
+  return decoded;
+}
+
+class PlayerCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "player_cli_test.XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    work_ = root_ + "/work";
+    config_ = root_ + "/config";
+    fs::create_directories(work_);
+    fs::create_directories(config_);
+    program_ = BinDir() + "/rorovidu";
+    ASSERT_TRUE(fs::exists(program_)) << "the program is not built: " << program_;
+    ASSERT_TRUE(fs::exists(BinDir() + "/RoRovidu.vss"))
+        << "the encoder module is not built beside the program";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Path(const std::string& name) const { return work_ + "/" + name; }
+
+  // The program, with the test's own settings folder for the commands that read settings.
+  std::vector<std::string> Command(std::vector<std::string> arguments) const {
+    std::vector<std::string> command{program_};
+    if (!arguments.empty() &&
+        (arguments[0] == "encode" || arguments[0] == "settings" || arguments[0] == "info")) {
+      command.push_back(arguments[0]);
+      command.push_back("--config-dir");
+      command.push_back(config_);
+      command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    } else {
+      command.insert(command.end(), arguments.begin(), arguments.end());
+    }
+    return command;
+  }
+
+  Result Run(std::vector<std::string> arguments, Child::Setup setup = {}) {
+    Child child(Command(std::move(arguments)), root_ + "/run", setup);
+    return child.Wait();
+  }
+
+  Result RunTool(std::vector<std::string> command) {
+    Child child(command, root_ + "/tool", {});
+    return child.Wait();
+  }
+
+  // Both reference decoders read the file to the end without a word of complaint.
+  void ExpectCleanDecode(const std::string& path) {
+    Result ffmpeg = RunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "null", "-"});
+    EXPECT_EQ(ffmpeg.exitCode, 0) << ffmpeg.err;
+    EXPECT_EQ(ffmpeg.err, "") << "ffmpeg complained about " << path;
+    Result oggdec = RunTool({"oggdec", "-o", "/dev/null", path});
+    EXPECT_EQ(oggdec.exitCode, 0) << oggdec.err;
+    std::string lower = oggdec.err;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_FALSE(Contains(lower, "warning") || Contains(lower, "error")) << oggdec.err;
+  }
+
+  // Names in the work folder, so a test can tell that nothing was left behind.
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string MakeSndfile(const std::string& name, int format, int channels, int rate,
+                          double seconds) {
+    const std::string path = Path(name);
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    const int frames = static_cast<int>(seconds * rate);
+    std::vector<double> tones =
+        support::MakeTones(channels, frames, static_cast<std::uint32_t>(rate));
+    sf_writef_double(file, tones.data(), frames);
+    sf_close(file);
+    return path;
+  }
+
+  std::string MakeWav(const std::string& name, double seconds = 1.0, int channels = 2) {
+    return MakeSndfile(name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 44100, seconds);
+  }
+
+  std::string root_, work_, config_, program_;
+};
+
+TEST_F(PlayerCli, EncodesWavAndOtherFormatsIntoStreamsTheDecodersAccept) {
+  struct Case {
+    const char* name;
+    int format;
+    int channels;
+    int rate;
+  };
+  const Case cases[] = {
+      {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
+      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000},
+      {"surround.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, 48000},
+      {"pcm24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000},
+      {"pcm8.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 1, 32000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = MakeSndfile(c.name, c.format, c.channels, c.rate, 1.5);
+    Result result = Run({"encode", input});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string output = Path(fs::path(c.name).stem().string() + ".ogg");
+    ExpectCleanDecode(output);
+    Decoded decoded = DecodeWithVorbisfile(output);
+    ASSERT_TRUE(decoded.opened);
+    EXPECT_EQ(decoded.channels, c.channels);
+    EXPECT_EQ(decoded.rate, c.rate);
+    EXPECT_EQ(decoded.frames, static_cast<std::int64_t>(1.5 * c.rate));
+  }
+}
+
+TEST_F(PlayerCli, TagsOfTheInputAndOfTheCommandLineBecomeComments) {
+  const Bytes pcm =
+      support::PackSamples(support::SampleFormat::S16, support::MakeTones(2, 22050, 44100));
+  WriteBytes(Path("tagged.wav"),
+             playertest::WavBuilder()
+                 .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                 .chunk("LIST",
+                        playertest::InfoListBody({{"INAM", "File title"}, {"IART", "File artist"}}))
+                 .chunk("data", pcm)
+                 .chunk("LIST", playertest::InfoListBody({{"ICMT", "File comment"}}))
+                 .build());
+  Result result = Run({"encode", "--title", "Given title", "--album", "Given album", "--comment",
+                       "", Path("tagged.wav")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> comments = DecodeWithVorbisfile(Path("tagged.ogg")).comments;
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "title=Given title"), comments.end());
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "artist=File artist"), comments.end());
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "album=Given album"), comments.end());
+  for (const std::string& comment : comments)
+    EXPECT_FALSE(Contains(comment, "File comment")) << comment;
+
+  result = Run({"encode", "--no-input-tags", "-o", Path("bare.ogg"), Path("tagged.wav")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const std::string& comment : DecodeWithVorbisfile(Path("bare.ogg")).comments) {
+    EXPECT_FALSE(Contains(comment, "File")) << comment;
+  }
+}
+
+TEST_F(PlayerCli, RiffOutputCanBeInspectedAndUnwrapped) {
+  const std::string input = MakeWav("song.wav", 2.0);
+  Result result = Run({"encode", "--riff", "-o", Path("wrapped.wav"), "--title", "Wrapped", input});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  Result info = Run({"info", Path("wrapped.wav")});
+  EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
+  EXPECT_TRUE(Contains(info.out, "format tag: 0x674F")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "frames: 88200")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "INAM: Wrapped")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "title=Wrapped")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "end of stream: yes")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "damage: none")) << info.out;
+
+  Result unwrap = Run({"unwrap", Path("wrapped.wav"), Path("plain.ogg")});
+  ASSERT_EQ(unwrap.exitCode, 0) << unwrap.err;
+  EXPECT_EQ(unwrap.err, "");
+  ExpectCleanDecode(Path("plain.ogg"));
+  EXPECT_EQ(DecodeWithVorbisfile(Path("plain.ogg")).frames, 88200);
+  // The plain stream is the data chunk itself, without the wrapper's pad byte.
+  const Bytes wrapped = ReadBytes(Path("wrapped.wav"));
+  const Bytes plain = ReadBytes(Path("plain.ogg"));
+  const std::uint32_t dataSize =
+      wrapped[62] | wrapped[63] << 8 | wrapped[64] << 16 | wrapped[65] << 24;
+  EXPECT_TRUE(plain.size() == dataSize || plain.size() + 1 == dataSize);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), wrapped.begin() + 66));
+
+  Result notWrapped = Run({"unwrap", input, Path("nothing.ogg")});
+  EXPECT_EQ(notWrapped.exitCode, 1);
+  EXPECT_TRUE(Contains(notWrapped.err, "holds no Ogg Vorbis stream (format tag 0x0001)"))
+      << notWrapped.err;
+  EXPECT_FALSE(fs::exists(Path("nothing.ogg")));
+}
+
+// The module turns host texts into UTF-8 comments, and copies them into RIFF INFO as they are;
+// the host must therefore hand them over in its locale's character set.
+TEST_F(PlayerCli, TextsReachTheModuleInTheLocalesCharacterSet) {
+  const std::string locales = root_ + "/locales";
+  fs::create_directories(locales);
+  const std::string build =
+      "localedef -i en_US -f CP1252 '" + locales + "/en_US.CP1252' 2>/dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << "localedef could not build a CP1252 locale";
+  const std::string input = MakeWav("song.wav");
+  Child::Setup setup;
+  setup.environment = {"LOCPATH=" + locales, "LC_ALL=en_US.CP1252"};
+  // The argument arrives in CP1252, as a terminal in that locale would send it.
+  Result result = Run(
+      {"encode", "--riff", "-o", Path("cp1252.wav"), "--title", "\xE9t\xE9 \x80", input}, setup);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string wrapped = ReadText(Path("cp1252.wav"));
+  const std::string expectedInfo("INAM\x06\x00\x00\x00\xE9t\xE9 \x80\x00", 14);
+  EXPECT_TRUE(Contains(wrapped, expectedInfo)) << "the INFO text is not in CP1252";
+  ASSERT_EQ(Run({"unwrap", Path("cp1252.wav"), Path("cp1252.ogg")}).exitCode, 0);
+  std::vector<std::string> comments = DecodeWithVorbisfile(Path("cp1252.ogg")).comments;
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "title=\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"),
+            comments.end())
+      << testing::PrintToString(comments);
+}
+
+TEST_F(PlayerCli, SettingsComeFromTheChosenFolderAndTheOptions) {
+  std::ofstream(config_ + "/Encoder.cfg")
+      << "[aotuvEncoder]\nUseChannelCoupling=FALSE\nBitrate=192\nQuality=30\n"
+         "MinBitrate=64\nMaxBitrate=256\nUseBitrateLimit=TRUE\n";
+  Result shown = Run({"settings", "--show"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out,
+            "UseChannelCoupling=FALSE\nBitrate=192\nQuality=30\nLPF CutOff Freq=-1\nMinBitrate=64\n"
+            "MaxBitrate=256\nUseBitrateLimit=TRUE\nUseHardLimit=FALSE\n");
+  shown = Run({"settings", "--show", "-q", "0.55", "--coupling"});
+  EXPECT_EQ(shown.out,
+            "UseChannelCoupling=TRUE\nBitrate=-1\nQuality=55\nLPF CutOff Freq=-1\nMinBitrate=64\n"
+            "MaxBitrate=256\nUseBitrateLimit=FALSE\nUseHardLimit=FALSE\n");
+  // Options are for one run only.
+  EXPECT_EQ(Run({"settings", "--show"}).out.substr(0, 25), "UseChannelCoupling=FALSE\n");
+
+  const std::string input = MakeWav("song.wav");
+  ASSERT_EQ(Run({"encode", "-o", Path("file.ogg"), input}).exitCode, 0);
+  EXPECT_EQ(DecodeWithVorbisfile(Path("file.ogg")).nominalBitrate, 192000);
+  ASSERT_EQ(Run({"encode", "-b", "96", "-o", Path("option.ogg"), input}).exitCode, 0);
+  EXPECT_EQ(DecodeWithVorbisfile(Path("option.ogg")).nominalBitrate, 96000);
+
+  Result dialog = Run({"settings"});
+  EXPECT_EQ(dialog.exitCode, 1);
+  EXPECT_TRUE(Contains(dialog.err, "the settings dialog is not available in this build"))
+      << dialog.err;
+}
+
+TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
+  const Bytes pcm(4000, 0);
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* reason;
+  };
+  Bytes garbage = playertest::WavBuilder()
+                      .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                      .raw({0xFF, 0x00, 0x13, 0x37, 0, 0, 0, 0})
+                      .chunk("data", pcm)
+                      .build();
+  const std::string text = "not audio, only some text that happens to be named like a WAV file\n";
+  const Case cases[] = {
+      {"twelve.wav", playertest::SimpleWav(1, 2, 44100, 12, pcm),
+       "unsupported sample format: 12-bit integer PCM"},
+      {"silent.wav",
+       playertest::WavBuilder()
+           .chunk("fmt ", playertest::FormatBody(1, 0, 44100, 16))
+           .chunk("data", {})
+           .build(),
+       "unsupported sample format: no channels"},
+      {"cut.wav",
+       playertest::WavBuilder()
+           .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+           .chunkDeclaring("data", 40000, pcm)
+           .build(),
+       "truncated WAV file: the data chunk declares 40000 bytes of samples, the file holds only "
+       "4000"},
+      {"garbage.wav", garbage, "damaged WAV file: no chunk header at byte 36"},
+      {"text.wav", Bytes(text.begin(), text.end()), "cannot read this file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path(c.name), c.file);
+    for (const char* riff : {"", "--riff"}) {
+      std::vector<std::string> arguments{"encode", "-o", Path("out.wav.ogg"), Path(c.name)};
+      if (*riff)
+        arguments.insert(arguments.begin() + 1, riff);
+      Result result = Run(arguments);
+      EXPECT_EQ(result.exitCode, 1);
+      // One line, naming the file and the reason.
+      EXPECT_EQ(result.err.rfind("rorovidu: " + Path(c.name) + ": " + c.reason, 0), 0u)
+          << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(WorkFiles(), std::vector<std::string>{c.name});
+    }
+    fs::remove(Path(c.name));
+  }
+}
+
+TEST_F(PlayerCli, AFailedEncodingLeavesAnExistingOutputAsItWas) {
+  WriteBytes(Path("twelve.wav"), playertest::SimpleWav(1, 2, 44100, 12, Bytes(4000, 0)));
+  WriteBytes(Path("keep.ogg"), {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
+  Result result = Run({"encode", "-o", Path("keep.ogg"), Path("twelve.wav")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadText(Path("keep.ogg")), "precious");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"keep.ogg", "twelve.wav"}));
+}
+
+TEST_F(PlayerCli, NeverWritesOntoItsOwnInput) {
+  const std::string input = MakeWav("song.wav");
+  ASSERT_EQ(link(input.c_str(), Path("alias.wav").c_str()), 0);
+  const Bytes before = ReadBytes(input);
+  // A RIFF output is named .wav, which is the input's own name here.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"encode", "--riff", input},
+        std::vector<std::string>{"encode", "-o", Path("alias.wav"), input}}) {
+    Result result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, "is the input itself")) << result.err;
+    EXPECT_EQ(ReadBytes(input), before);
+  }
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"alias.wav", "song.wav"}));
+}
+
+TEST_F(PlayerCli, CtrlCStopsTheEncodingAndLeavesNoFile) {
+  WriteBytes(Path("out.ogg"), {'o', 'l', 'd'});
+  const std::string large = MakeWav("large.wav", 120.0);
+  const Bytes header = playertest::WavBuilder()
+                           .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                           .chunkDeclaring("data", 0xFFFFFFFF, Bytes(64 * 1024, 0), false)
+                           .build(0xFFFFFFFF);
+  for (bool fromPipe : {false, true}) {
+    SCOPED_TRACE(fromPipe ? "reading a pipe that stays open" : "reading a large file");
+    Child::Setup setup;
+    setup.stdinPipe = fromPipe;
+    Child child(Command({"encode", "-o", Path("out.ogg"), fromPipe ? "-" : large}), root_ + "/run",
+                setup);
+    if (fromPipe)
+      child.Feed(header);
+    // The temporary output shows that the encoding is under way.
+    auto started = [&] {
+      for (const std::string& name : WorkFiles()) {
+        if (name.rfind(".out.ogg.", 0) == 0)
+          return true;
+      }
+      return false;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!started() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(started()) << "the encoding never began";
+    child.Signal(SIGINT);
+    Result result = child.Wait();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_EQ(ReadText(Path("out.ogg")), "old");
+    EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"large.wav", "out.ogg"}));
+  }
+}
+
+TEST_F(PlayerCli, EncodesSeveralFilesAtOnceAndRefusesCollidingOutputs) {
+  for (const char* name : {"a.wav", "b.wav", "c.wav"})
+    MakeWav(name, 1.0, 1);
+  MakeSndfile("a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 0.5);
+  Result result = Run({"encode", "-j", "3", "--quiet", Path("a.wav"), Path("b.wav"), Path("c.wav"),
+                       Path("a.flac")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "rorovidu: " + Path("a.flac") + ": its output " + Path("a.ogg") +
+                            " is already that of " + Path("a.wav") + "\n");
+  for (const char* name : {"a.ogg", "b.ogg", "c.ogg"}) {
+    SCOPED_TRACE(name);
+    ExpectCleanDecode(Path(name));
+    EXPECT_EQ(DecodeWithVorbisfile(Path(name)).frames, 44100);
+  }
+
+  fs::create_directories(Path("out"));
+  result = Run({"encode", "-j", "2", "-o", Path("out"), Path("a.flac"), Path("b.wav")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(DecodeWithVorbisfile(Path("out/a.ogg")).frames, 22050);
+  EXPECT_EQ(DecodeWithVorbisfile(Path("out/b.ogg")).frames, 44100);
+}
+
+TEST_F(PlayerCli, ReadsAPipeAndWritesStandardOutput) {
+  const Bytes pcm =
+      support::PackSamples(support::SampleFormat::S16, support::MakeTones(2, 30000, 44100));
+  const Bytes stream = playertest::WavBuilder()
+                           .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                           .chunkDeclaring("data", 0xFFFFFFFF, pcm, false)
+                           .build(0xFFFFFFFF);
+  Child::Setup setup;
+  setup.stdinPipe = true;
+  Child child(Command({"encode", "-o", Path("piped.ogg"), "-"}), root_ + "/run", setup);
+  child.Feed(stream);
+  child.CloseInput();
+  Result result = child.Wait();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ExpectCleanDecode(Path("piped.ogg"));
+  EXPECT_EQ(DecodeWithVorbisfile(Path("piped.ogg")).frames, 30000);
+
+  Child::Setup fromFile;
+  fromFile.stdinPath = MakeWav("in.wav");
+  Result toStdout = Run({"encode", "-o", "-", "-"}, fromFile);
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  WriteBytes(Path("stdout.ogg"), Bytes(toStdout.out.begin(), toStdout.out.end()));
+  ExpectCleanDecode(Path("stdout.ogg"));
+  EXPECT_EQ(DecodeWithVorbisfile(Path("stdout.ogg")).frames, 44100);
+}
+
+TEST_F(PlayerCli, AFullDiskIsReportedAndTheDeviceStaysADevice) {
+  const std::string input = MakeWav("song.wav");
+  for (const char* riff : {"", "--riff"}) {
+    std::vector<std::string> arguments{"encode", "-o", "/dev/full", input};
+    if (*riff)
+      arguments.insert(arguments.begin() + 1, riff);
+    Result result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "rorovidu: " + input + ": cannot write /dev/full: No space left on device\n");
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "/dev/full was replaced by a file";
+  }
+}
+
+TEST_F(PlayerCli, InfoDescribesTheModuleAndFindsDamage) {
+  Result module = Run({"info"});
+  ASSERT_EQ(module.exitCode, 0) << module.err;
+  EXPECT_TRUE(Contains(module.out, "version: 0x2500")) << module.out;
+  EXPECT_TRUE(Contains(module.out, "  ABFW  .ogg  Ogg Vorbis aotuv beta4.51 Encoder\n"))
+      << module.out;
+  EXPECT_TRUE(Contains(module.out, "  AOBF  .wav  RIFF Ogg Vorbis File aotuv beta4.51 Encoder\n"))
+      << module.out;
+
+  ASSERT_EQ(Run({"encode", MakeWav("song.wav", 3.0)}).exitCode, 0);
+  Result healthy = Run({"info", Path("song.ogg")});
+  EXPECT_EQ(healthy.exitCode, 0) << healthy.out;
+  EXPECT_TRUE(Contains(healthy.out, "channels: 2")) << healthy.out;
+  EXPECT_TRUE(Contains(healthy.out, "(3.000 s, 132300 samples)")) << healthy.out;
+
+  Bytes damaged = ReadBytes(Path("song.ogg"));
+  damaged[damaged.size() / 2] ^= 0x5A;
+  WriteBytes(Path("damaged.ogg"), damaged);
+  Result report = Run({"info", Path("damaged.ogg")});
+  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_TRUE(Contains(report.out, "damage: 1 damaged run(s) of bytes (CRC or framing errors"))
+      << report.out;
+}
+
+TEST_F(PlayerCli, CommandLineMistakesExitWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"encode", "-b", "100", "x.wav"}, "--bitrate takes one of -1, 48, 64"},
+      {{"encode", "-q", "0.5", "--hard-limit", "x.wav"}, "need a bitrate"},
+      {{"encode", "--riff", "-o", "-", "x.wav"}, "--riff output needs a file"},
+      {{"encode", "-o", "one.ogg", "x.wav", "y.wav"}, "-o FILE takes one input"},
+      {{"transcode", "x.wav"}, "unknown command 'transcode'"},
+      {{}, "usage: rorovidu COMMAND"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    Result result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+  }
+  Result version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("rorovidu ", 0), 0u) << version.out;
+}
+
+}  // namespace
