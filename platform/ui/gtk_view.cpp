@@ -166,8 +166,15 @@ void ApplyComboBox(const Window& window, ShownWindow& shown) {
   }
 }
 
+// Marks cost GTK a style node each; a slider with thousands of ticks (a wide range before its
+// frequency is set) would stall the window, so marks wait until the window shows and a density
+// beyond what the pixels can show draws none.
+constexpr long kMaxMarks = 256;
+
 void ApplyMarks(const Window& window, ShownWindow& shown) {
   const TrackbarState& state = window.trackbar;
+  if (!gtk_widget_get_visible(gtk_widget_get_toplevel(shown.widget)))
+    return;
   if (shown.markedMinimum == state.minimum && shown.markedMaximum == state.maximum &&
       shown.markedFrequency == state.ticFrequency) {
     return;
@@ -178,15 +185,17 @@ void ApplyMarks(const Window& window, ShownWindow& shown) {
   GtkScale* scale = GTK_SCALE(shown.widget);
   gtk_scale_clear_marks(scale);
   if ((window.style & TBS_AUTOTICKS) == 0 || (window.style & TBS_NOTICKS) != 0 ||
-      state.ticFrequency <= 0 || state.maximum < state.minimum) {
+      state.ticFrequency <= 0 || state.maximum < state.minimum ||
+      (static_cast<long>(state.maximum) - state.minimum) / state.ticFrequency > kMaxMarks) {
     return;
   }
   const bool both = (window.style & TBS_BOTH) != 0;
   const GtkPositionType side = (window.style & TBS_TOP) != 0 ? GTK_POS_TOP : GTK_POS_BOTTOM;
   auto mark = [&](int value) {
     gtk_scale_add_mark(scale, value, side, nullptr);
-    if (both)
+    if (both) {
       gtk_scale_add_mark(scale, value, side == GTK_POS_TOP ? GTK_POS_BOTTOM : GTK_POS_TOP, nullptr);
+    }
   };
   for (long value = state.minimum; value < state.maximum; value += state.ticFrequency) {
     mark(static_cast<int>(value));
@@ -350,8 +359,13 @@ void GtkView::Apply(const Window& window, ShownWindow& shown) {
       ApplyTrackbar(window, shown);
       break;
   }
+  const bool appearing = window.visibleBit() && !gtk_widget_get_visible(shown.widget);
   gtk_widget_set_visible(shown.widget, window.visibleBit());
   --syncing_;
+  if (appearing && window.kind == WindowKind::Dialog) {
+    for (HWND child : window.children)
+      Refresh(child);
+  }
 }
 
 void GtkView::WindowChanged(const Window& window) {
