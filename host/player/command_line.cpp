@@ -33,12 +33,12 @@ enum OptionId {
   kTagFirst,  // one id per tag field from here on
 };
 
-constexpr OptionSpec kCommonOptions[] = {
+constexpr OptionEntry kCommonOptions[] = {
     {"help", 'h', false, kHelp},
     {"config-dir", 0, true, kConfigDir},
 };
 
-constexpr OptionSpec kSettingsOptions[] = {
+constexpr OptionEntry kSettingsOptions[] = {
     {"quality", 'q', true, kQuality},       {"bitrate", 'b', true, kBitrate},
     {"min-bitrate", 0, true, kMinBitrate},  {"max-bitrate", 0, true, kMaxBitrate},
     {"limit-bitrate", 0, false, kLimit},    {"no-limit-bitrate", 0, false, kNoLimit},
@@ -47,7 +47,7 @@ constexpr OptionSpec kSettingsOptions[] = {
     {"no-coupling", 0, false, kNoCoupling}, {"riff", 0, false, kRiff},
 };
 
-constexpr OptionSpec kEncodeOnlyOptions[] = {
+constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"output", 'o', true, kOutput},
     {"quiet", 0, false, kQuiet},
     {"jobs", 'j', true, kJobs},
@@ -61,10 +61,10 @@ constexpr OptionSpec kEncodeOnlyOptions[] = {
     {"comment", 0, true, kTagFirst + static_cast<int>(TagField::Comment)},
 };
 
-constexpr OptionSpec kShowOption[] = {{"show", 0, false, kShow}};
+constexpr OptionEntry kShowOption[] = {{"show", 0, false, kShow}};
 
-std::vector<OptionSpec> Join(std::initializer_list<std::span<const OptionSpec>> groups) {
-  std::vector<OptionSpec> table;
+std::vector<OptionEntry> Join(std::initializer_list<std::span<const OptionEntry>> groups) {
+  std::vector<OptionEntry> table;
   for (auto group : groups)
     table.insert(table.end(), group.begin(), group.end());
   return table;
@@ -219,7 +219,7 @@ InfoOptions ParseInfoOptions(std::span<const std::string> arguments) {
 }
 
 UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments) {
-  constexpr OptionSpec kHelpOnly[] = {{"help", 'h', false, kHelp}};
+  constexpr OptionEntry kHelpOnly[] = {{"help", 'h', false, kHelp}};
   ParsedArguments parsed = ParseArguments(arguments, kHelpOnly);
   UnwrapOptions options;
   options.help = !parsed.options.empty();

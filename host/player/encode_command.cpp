@@ -21,7 +21,7 @@ namespace player {
 namespace {
 
 struct PlannedJob {
-  JobSpec spec;
+  EncodeJob job;
   std::string refusal;  // why the job cannot run at all, empty when it can
 };
 
@@ -36,25 +36,26 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
   std::vector<PlannedJob> plan;
   std::map<std::string, std::string> outputOwners;
   for (const std::string& input : options.inputs) {
-    PlannedJob job;
-    job.spec.input = input;
-    job.spec.classFourCC = encoderClass.fourCC;
-    job.spec.settings = &settings;
-    job.spec.overrides = options.tags;
-    job.spec.inputTags = options.inputTags;
+    PlannedJob planned;
+    planned.job.input = input;
+    planned.job.classFourCC = encoderClass.fourCC;
+    planned.job.settings = &settings;
+    planned.job.overrides = options.tags;
+    planned.job.inputTags = options.inputTags;
     if (input == "-" && folder) {
-      job.refusal = "standard input has no name to name the output after; give -o FILE";
+      planned.refusal = "standard input has no name to name the output after; give -o FILE";
     } else if (options.output && !folder) {
-      job.spec.output = *options.output;
+      planned.job.output = *options.output;
     } else {
-      job.spec.output = OutputPathFor(input, encoderClass.extension, folder);
+      planned.job.output = OutputPathFor(input, encoderClass.extension, folder);
     }
-    if (job.refusal.empty() && job.spec.output != "-") {
-      auto [owner, fresh] = outputOwners.emplace(NormalisedPath(job.spec.output), input);
+    if (planned.refusal.empty() && planned.job.output != "-") {
+      auto [owner, fresh] = outputOwners.emplace(NormalisedPath(planned.job.output), input);
       if (!fresh)
-        job.refusal = "its output " + job.spec.output + " is already that of " + owner->second;
+        planned.refusal =
+            "its output " + planned.job.output + " is already that of " + owner->second;
     }
-    plan.push_back(std::move(job));
+    plan.push_back(std::move(planned));
   }
   return plan;
 }
@@ -89,10 +90,10 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < plan.size() && !InterruptRequested(); i = next++) {
-      outcomes[i] = plan[i].refusal.empty() ? RunEncodeJob(module, plan[i].spec, board)
+      outcomes[i] = plan[i].refusal.empty() ? RunEncodeJob(module, plan[i].job, board)
                                             : JobOutcome{JobState::Failed, plan[i].refusal};
       if (outcomes[i].state == JobState::Failed)
-        board.Message(FileMessage(plan[i].spec.input, outcomes[i].message));
+        board.Message(FileMessage(plan[i].job.input, outcomes[i].message));
     }
   };
   std::vector<std::thread> workers;

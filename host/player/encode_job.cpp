@@ -53,8 +53,8 @@ std::optional<FileIdentity> InputIdentity(const std::string& input) {
   return IdentifyPath(input);
 }
 
-std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const JobSpec& spec) {
-  TrackTags tags = ApplyOverrides(spec.inputTags ? input.tags() : TrackTags{}, spec.overrides);
+std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const EncodeJob& job) {
+  TrackTags tags = ApplyOverrides(job.inputTags ? input.tags() : TrackTags{}, job.overrides);
   if (tags.empty())
     return std::nullopt;
   for (std::string& text : tags.texts)
@@ -62,35 +62,37 @@ std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const JobSpec&
   return TrackInfoBlock(tags);
 }
 
-JobOutcome Encode(const PluginModule& module, const JobSpec& spec, ProgressBoard& board) {
-  if (spec.output != "-") {
-    auto inputIdentity = InputIdentity(spec.input);
-    auto outputIdentity = IdentifyPath(spec.output);
+JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
+  if (job.output != "-") {
+    auto inputIdentity = InputIdentity(job.input);
+    auto outputIdentity = IdentifyPath(job.output);
     if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
-      return Failed("the output " + spec.output + " is the input itself; name another with -o");
+      return Failed("the output " + job.output + " is the input itself; name another with -o");
     }
   }
-  std::unique_ptr<PcmInput> input = OpenPcmInput(spec.input);
+  std::unique_ptr<PcmInput> input = OpenPcmInput(job.input);
   const VSSWaveFormat format = input->format();
-  std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(*input, spec);
-  ParamRecord settings = module.CopyParam(spec.classFourCC, *spec.settings);
+  std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(*input, job);
+  ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);
 
-  OutputTarget output(spec.output);
+  OutputTarget output(job.output);
   if (output.IsTerminal()) {
     return Failed(output.name() + " is a terminal; Ogg Vorbis data belongs in a file or a pipe");
   }
-  if (spec.classFourCC == kFourCC_AOBF && !output.CanSeek()) {
+  if (job.classFourCC == kFourCC_AOBF && !output.CanSeek()) {
     return Failed("RIFF output needs a file it can seek in, and " + output.name() + " is none");
   }
 
   HostAudioSource source(*input);
   FileStream stream(output.file());
   const double bytesPerSecond = static_cast<double>(format.blockAlign) * format.samplesPerSec;
-  PassProgress progress{&board, board.StartJob(spec.input, input->totalBytes(), bytesPerSecond),
+  PassProgress progress{&board,
+                        board.StartJob(job.input == "-" ? "standard input" : job.input,
+                                       input->totalBytes(), bytesPerSecond),
                         &source};
   FinishOnExit finish(board, progress.job);
 
-  EncoderObject encoder = module.CreateEncoder(spec.classFourCC);
+  EncoderObject encoder = module.CreateEncoder(job.classFourCC);
   VSSEncoderCreateInfo create{};
   create.tag = kFourCC_VSSE;
   create.size = sizeof create;
@@ -121,9 +123,9 @@ JobOutcome Encode(const PluginModule& module, const JobSpec& spec, ProgressBoard
 
 }  // namespace
 
-JobOutcome RunEncodeJob(const PluginModule& module, const JobSpec& spec, ProgressBoard& board) {
+JobOutcome RunEncodeJob(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
   try {
-    return Encode(module, spec, board);
+    return Encode(module, job, board);
   } catch (const std::exception& error) {
     if (InterruptRequested())
       return {JobState::Cancelled, {}};

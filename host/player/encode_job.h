@@ -10,7 +10,7 @@
 
 namespace player {
 
-struct JobSpec {
+struct EncodeJob {
   std::string input;   // "-" is standard input
   std::string output;  // "-" is standard output
   VssULong classFourCC = 0;
@@ -27,6 +27,6 @@ struct JobOutcome {
 };
 
 // Never throws; a cancelled or failed job leaves no output file behind.
-JobOutcome RunEncodeJob(const PluginModule& module, const JobSpec& spec, ProgressBoard& board);
+JobOutcome RunEncodeJob(const PluginModule& module, const EncodeJob& job, ProgressBoard& board);
 
 }  // namespace player

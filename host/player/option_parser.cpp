@@ -7,18 +7,18 @@
 namespace player {
 namespace {
 
-const OptionSpec* FindLong(std::span<const OptionSpec> table, std::string_view name) {
-  for (const OptionSpec& spec : table) {
-    if (name == spec.longName)
-      return &spec;
+const OptionEntry* FindLong(std::span<const OptionEntry> table, std::string_view name) {
+  for (const OptionEntry& entry : table) {
+    if (name == entry.longName)
+      return &entry;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(std::span<const OptionSpec> table, char name) {
-  for (const OptionSpec& spec : table) {
-    if (spec.shortName != 0 && spec.shortName == name)
-      return &spec;
+const OptionEntry* FindShort(std::span<const OptionEntry> table, char name) {
+  for (const OptionEntry& entry : table) {
+    if (entry.shortName != 0 && entry.shortName == name)
+      return &entry;
   }
   return nullptr;
 }
@@ -26,7 +26,7 @@ const OptionSpec* FindShort(std::span<const OptionSpec> table, char name) {
 }  // namespace
 
 ParsedArguments ParseArguments(std::span<const std::string> arguments,
-                               std::span<const OptionSpec> table) {
+                               std::span<const OptionEntry> table) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -47,32 +47,32 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments,
       std::string_view body = std::string_view(argument).substr(2);
       auto equals = body.find('=');
       std::string name(body.substr(0, equals));
-      const OptionSpec* spec = FindLong(table, name);
-      if (spec == nullptr)
+      const OptionEntry* entry = FindLong(table, name);
+      if (entry == nullptr)
         throw UsageError("unknown option --" + name);
       std::string spelling = "--" + name;
-      if (!spec->takesValue) {
+      if (!entry->takesValue) {
         if (equals != std::string_view::npos)
           throw UsageError(spelling + " takes no value");
-        parsed.options.push_back({spec->id, spelling, {}});
+        parsed.options.push_back({entry->id, spelling, {}});
       } else if (equals != std::string_view::npos) {
-        parsed.options.push_back({spec->id, spelling, std::string(body.substr(equals + 1))});
+        parsed.options.push_back({entry->id, spelling, std::string(body.substr(equals + 1))});
       } else {
-        parsed.options.push_back({spec->id, spelling, takeNext(spelling)});
+        parsed.options.push_back({entry->id, spelling, takeNext(spelling)});
       }
       continue;
     }
     for (std::size_t k = 1; k < argument.size(); ++k) {
-      const OptionSpec* spec = FindShort(table, argument[k]);
+      const OptionEntry* entry = FindShort(table, argument[k]);
       std::string spelling = std::string("-") + argument[k];
-      if (spec == nullptr)
+      if (entry == nullptr)
         throw UsageError("unknown option " + spelling);
-      if (!spec->takesValue) {
-        parsed.options.push_back({spec->id, spelling, {}});
+      if (!entry->takesValue) {
+        parsed.options.push_back({entry->id, spelling, {}});
         continue;
       }
       std::string value = k + 1 < argument.size() ? argument.substr(k + 1) : takeNext(spelling);
-      parsed.options.push_back({spec->id, spelling, value});
+      parsed.options.push_back({entry->id, spelling, value});
       break;
     }
   }

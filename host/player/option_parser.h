@@ -8,7 +8,7 @@
 
 namespace player {
 
-struct OptionSpec {
+struct OptionEntry {
   const char* longName;
   char shortName;  // 0 when there is none
   bool takesValue;
@@ -29,6 +29,6 @@ struct ParsedArguments {
 // Throws UsageError for an unknown option or a missing value. A value may start with '-', so
 // "-q -0.1" works.
 ParsedArguments ParseArguments(std::span<const std::string> arguments,
-                               std::span<const OptionSpec> table);
+                               std::span<const OptionEntry> table);
 
 }  // namespace player
