@@ -5,7 +5,9 @@
 
 namespace player {
 
-// Answers the exit status. This build has no window system loop to run the dialog in.
+// Runs the module's dialog on a record slot of the host's until the user closes it; prints the
+// settings when OK saved them. Answers the exit status; without a display it says where the
+// settings are instead.
 int OpenSettingsDialog(const PluginModule& module, VssULong fourCC);
 
 }  // namespace player

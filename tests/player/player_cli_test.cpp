@@ -415,10 +415,15 @@ TEST_F(PlayerCli, SettingsComeFromTheChosenFolderAndTheOptions) {
   ASSERT_EQ(Run({"encode", "-b", "96", "-o", Path("option.ogg"), input}).exitCode, 0);
   EXPECT_EQ(DecodeWithVorbisfile(Path("option.ogg")).nominalBitrate, 96000);
 
+  // Without a display the dialog cannot open; the program says where the settings are instead.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   Result dialog = Run({"settings"});
   EXPECT_EQ(dialog.exitCode, 1);
-  EXPECT_TRUE(Contains(dialog.err, "the settings dialog is not available in this build"))
+  EXPECT_TRUE(Contains(dialog.err, "there is no display to show the settings dialog on"))
       << dialog.err;
+  EXPECT_TRUE(Contains(dialog.err, "'rorovidu settings --show'")) << dialog.err;
+  EXPECT_TRUE(Contains(dialog.err, "Encoder.cfg")) << dialog.err;
 }
 
 TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
