@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kMaxOutput = 1023;
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zero = false;
   bool alternate = false;
@@ -20,28 +20,28 @@ struct Spec {
   char type = 0;
 };
 
-const char* ParseSpec(const char* at, Spec& spec) {
+const char* ParseField(const char* at, Field& field) {
   for (;; ++at) {
     if (*at == '-') {
-      spec.left = true;
+      field.left = true;
     } else if (*at == '0') {
-      spec.zero = true;
+      field.zero = true;
     } else if (*at == '#') {
-      spec.alternate = true;
+      field.alternate = true;
     } else {
       break;
     }
   }
   while (*at >= '0' && *at <= '9')
-    spec.width = spec.width * 10 + (*at++ - '0');
+    field.width = field.width * 10 + (*at++ - '0');
   if (*at == '.') {
-    spec.precision = 0;
+    field.precision = 0;
     for (++at; *at >= '0' && *at <= '9'; ++at)
-      spec.precision = spec.precision * 10 + (*at - '0');
+      field.precision = field.precision * 10 + (*at - '0');
   }
   if (*at == 'h' || *at == 'l')
-    spec.size = *at++;
-  spec.type = *at;
+    field.size = *at++;
+  field.type = *at;
   return *at != '\0' ? at + 1 : at;
 }
 
@@ -88,63 +88,63 @@ std::string Digits(std::uint32_t value, unsigned base, bool upper, int precision
   return out;
 }
 
-std::string Pad(const std::string& prefix, const std::string& body, const Spec& spec,
+std::string Pad(const std::string& prefix, const std::string& body, const Field& field,
                 bool zeroAllowed) {
   const std::size_t length = prefix.size() + body.size();
-  const std::size_t width = static_cast<std::size_t>(spec.width);
+  const std::size_t width = static_cast<std::size_t>(field.width);
   if (length >= width)
     return prefix + body;
   const std::string fill(width - length, ' ');
-  if (spec.left)
+  if (field.left)
     return prefix + body + fill;
-  if (spec.zero && zeroAllowed)
+  if (field.zero && zeroAllowed)
     return prefix + std::string(width - length, '0') + body;
   return fill + prefix + body;
 }
 
-std::string Convert(const Spec& spec, va_list& arguments) {
-  switch (spec.type) {
+std::string Convert(const Field& field, va_list& arguments) {
+  switch (field.type) {
     case 'd':
     case 'i': {
       std::int32_t value = va_arg(arguments, int);
-      if (spec.size == 'h')
+      if (field.size == 'h')
         value = static_cast<std::int16_t>(value);
       const std::uint32_t magnitude =
           value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-      return Pad(value < 0 ? "-" : "", Digits(magnitude, 10, false, spec.precision), spec, true);
+      return Pad(value < 0 ? "-" : "", Digits(magnitude, 10, false, field.precision), field, true);
     }
     case 'u':
     case 'x':
     case 'X': {
       std::uint32_t value = va_arg(arguments, unsigned int);
-      if (spec.size == 'h')
+      if (field.size == 'h')
         value = static_cast<std::uint16_t>(value);
-      const unsigned base = spec.type == 'u' ? 10 : 16;
+      const unsigned base = field.type == 'u' ? 10 : 16;
       std::string prefix;
-      if (spec.alternate && base == 16)
-        prefix = spec.type == 'x' ? "0x" : "0X";
-      return Pad(prefix, Digits(value, base, spec.type == 'X', spec.precision), spec, true);
+      if (field.alternate && base == 16)
+        prefix = field.type == 'x' ? "0x" : "0X";
+      return Pad(prefix, Digits(value, base, field.type == 'X', field.precision), field, true);
     }
     case 'c':
-      return Pad("", std::string(1, static_cast<char>(va_arg(arguments, int))), spec, false);
+      return Pad("", std::string(1, static_cast<char>(va_arg(arguments, int))), field, false);
     case 's':
     case 'S': {
       std::string text;
-      if (spec.type == 'S' || spec.size == 'l') {
+      if (field.type == 'S' || field.size == 'l') {
         const WCHAR* wide = va_arg(arguments, const WCHAR*);
-        text = wide != nullptr ? Utf16ToUtf8(wide, spec.precision) : "(null)";
+        text = wide != nullptr ? Utf16ToUtf8(wide, field.precision) : "(null)";
       } else {
         const char* narrow = va_arg(arguments, const char*);
         text = narrow != nullptr ? narrow : "(null)";
-        if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-          text.resize(static_cast<std::size_t>(spec.precision));
+        if (field.precision >= 0 && text.size() > static_cast<std::size_t>(field.precision)) {
+          text.resize(static_cast<std::size_t>(field.precision));
         }
       }
-      return Pad("", text, spec, false);
+      return Pad("", text, field, false);
     }
     default:
       // Windows copies an unknown type letter as it stands ("%%" gives "%").
-      return spec.type != '\0' ? std::string(1, spec.type) : std::string();
+      return field.type != '\0' ? std::string(1, field.type) : std::string();
   }
 }
 
@@ -161,9 +161,9 @@ extern "C" int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
       out += *at++;
       continue;
     }
-    Spec spec;
-    at = ParseSpec(at + 1, spec);
-    out += Convert(spec, arguments);
+    Field field;
+    at = ParseField(at + 1, field);
+    out += Convert(field, arguments);
   }
   va_end(arguments);
   if (out.size() > kMaxOutput)
