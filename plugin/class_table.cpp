@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "encoder/rorovidu_enc.h"
+#include "platform/win_ui.h"
+#include "plugin/module_state.h"
 #include "plugin/plugin_texts.h"
 #include "settings/encoder_cfg.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_dialog_template.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"
@@ -26,9 +30,14 @@ VssULong CreateInstance(VssULong fourCC, Class_VCOM** out) {
   return VSS_ERR_NO_SUCH_CLASS;
 }
 
-VssWindow CreateParamDialog(VssULong fourCC, std::uintptr_t, VssWindow, VorbisEncParam**) {
-  if (!IsOurClass(fourCC)) return nullptr;
-  return nullptr;
+VssWindow CreateParamDialog(VssULong fourCC, std::uintptr_t, VssWindow parent,
+                            VorbisEncParam** slot) {
+  if (!IsOurClass(fourCC))
+    return nullptr;
+  // Modeless and owned by the host's window; the dialog fills the slot and writes it back on OK.
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(kSettingsDialogResource),
+                            static_cast<HWND>(parent), SettingsDialogProc,
+                            reinterpret_cast<LPARAM>(slot));
 }
 
 VssULong FreeParam(VorbisEncParam* param) {

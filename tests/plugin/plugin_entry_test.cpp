@@ -1,4 +1,5 @@
 // The module as the host sees it: its exports, the information record and the class table.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "host_control.h"
 #include "loaded_module.h"
+#include "platform/win_ui.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
@@ -89,6 +91,26 @@ TEST_F(PluginEntryTest, DialogIsOnlyForOurClasses) {
   EXPECT_EQ(table_.createDialog(MakeFourCC("WFBA"), 0, nullptr, &slot), nullptr);
   EXPECT_EQ(table_.createDialog(kFourCC_VSTM, 0, nullptr, &slot), nullptr);
   EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(PluginEntryTest, DialogOpensOnTheHostsSlotForBothClasses) {
+  folder_.writeCfg("[aotuvEncoder]\r\nBitrate=192\r\n");
+  for (VssULong fourCC : {kFourCC_ABFW, kFourCC_AOBF}) {
+    VorbisEncParam* slot = nullptr;
+    auto window = static_cast<HWND>(table_.createDialog(fourCC, 0, nullptr, &slot));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->Bitrate, 192);
+    auto dialogs = CoreListDialogs();
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), window), dialogs.end());
+
+    DestroyWindow(window);
+    EXPECT_FALSE(IsWindow(window));
+    dialogs = CoreListDialogs();
+    EXPECT_EQ(std::find(dialogs.begin(), dialogs.end(), window), dialogs.end());
+    table_.freeParam(slot);
+  }
 }
 
 TEST_F(PluginEntryTest, LoadParamReadsTheSettingsFile) {
