@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "option_parser.h"
+#include "test_signal_input.h"
 #include "text_charset.h"
 #include "usage_error.h"
 
@@ -30,6 +31,7 @@ enum OptionId {
   kJobs,
   kNoInputTags,
   kShow,
+  kTestSignal,
   kTagFirst,  // one id per tag field from here on
 };
 
@@ -52,6 +54,7 @@ constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"quiet", 0, false, kQuiet},
     {"jobs", 'j', true, kJobs},
     {"no-input-tags", 0, false, kNoInputTags},
+    {"test-signal", 0, true, kTestSignal},
     {"title", 0, true, kTagFirst + static_cast<int>(TagField::Title)},
     {"artist", 0, true, kTagFirst + static_cast<int>(TagField::Artist)},
     {"album", 0, true, kTagFirst + static_cast<int>(TagField::Album)},
@@ -125,6 +128,18 @@ unsigned ParseJobs(const std::string& text) {
   return value;
 }
 
+double ParseTestSignalSeconds(const std::string& text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.001) ||
+      !(value <= kTestSignalMaxSeconds)) {
+    throw UsageError("--test-signal takes a length in seconds from 0.001 to " +
+                     std::to_string(static_cast<int>(kTestSignalMaxSeconds)) + ", not '" + text +
+                     "'");
+  }
+  return value;
+}
+
 void NoOperands(const ParsedArguments& parsed, const char* command) {
   if (!parsed.operands.empty()) {
     throw UsageError(std::string(command) + " takes no file ('" + parsed.operands.front() + "')");
@@ -159,6 +174,9 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
       case kNoInputTags:
         options.inputTags = false;
         break;
+      case kTestSignal:
+        options.testSignalSeconds = ParseTestSignalSeconds(option.value);
+        break;
       default:
         // The command line arrives in the locale's character set.
         options.tags.texts[static_cast<std::size_t>(option.id - kTagFirst)] =
@@ -168,9 +186,9 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
   options.inputs = std::move(parsed.operands);
   if (options.help)
     return options;
-  if (options.inputs.empty())
-    throw UsageError("encode needs at least one input file");
-  if (options.output && options.inputs.size() > 1 && (*options.output == "-")) {
+  if (options.InputCount() == 0)
+    throw UsageError("encode needs at least one input file, or --test-signal SECONDS");
+  if (options.output && options.InputCount() > 1 && (*options.output == "-")) {
     throw UsageError("-o - writes one input only");
   }
   if (options.output && *options.output == "-" && options.riff) {

@@ -1,6 +1,7 @@
 // What each command of the program was asked to do, read from its arguments.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,9 @@ namespace player {
 
 struct EncodeOptions {
   bool help = false;
-  std::vector<std::string> inputs;    // "-" is standard input
-  std::optional<std::string> output;  // a file, a folder, or "-" for standard output
+  std::vector<std::string> inputs;          // "-" is standard input
+  std::optional<double> testSignalSeconds;  // a generated input, before the files
+  std::optional<std::string> output;        // a file, a folder, or "-" for standard output
   bool riff = false;
   bool quiet = false;
   unsigned jobs = 0;  // 0: one per processor
@@ -22,6 +24,8 @@ struct EncodeOptions {
   std::optional<std::string> configDir;
   SettingsEdits settings;
   TagOverrides tags;  // UTF-8
+
+  std::size_t InputCount() const { return inputs.size() + (testSignalSeconds ? 1 : 0); }
 };
 
 struct SettingsOptions {

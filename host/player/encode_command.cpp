@@ -14,6 +14,7 @@
 #include "plugin_host.h"
 #include "progress_display.h"
 #include "terminal.h"
+#include "test_signal_input.h"
 #include "usage_error.h"
 #include "vss/fourcc.h"
 
@@ -30,14 +31,21 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
   std::optional<std::string> folder;
   if (options.output && *options.output != "-" && std::filesystem::is_directory(*options.output)) {
     folder = options.output;
-  } else if (options.output && options.inputs.size() > 1) {
+  } else if (options.output && options.InputCount() > 1) {
     throw UsageError("-o FILE takes one input; for several, name a folder");
   }
+  std::vector<std::pair<std::string, std::optional<double>>> inputs;
+  if (options.testSignalSeconds)
+    inputs.emplace_back(kTestSignalName, options.testSignalSeconds);
+  for (const std::string& input : options.inputs)
+    inputs.emplace_back(input, std::nullopt);
+
   std::vector<PlannedJob> plan;
   std::map<std::string, std::string> outputOwners;
-  for (const std::string& input : options.inputs) {
+  for (const auto& [input, testSignalSeconds] : inputs) {
     PlannedJob planned;
     planned.job.input = input;
+    planned.job.testSignalSeconds = testSignalSeconds;
     planned.job.classFourCC = encoderClass.fourCC;
     planned.job.settings = &settings;
     planned.job.overrides = options.tags;

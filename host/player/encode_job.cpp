@@ -10,6 +10,7 @@
 #include "output_target.h"
 #include "pcm_input.h"
 #include "status_text.h"
+#include "test_signal_input.h"
 #include "text_charset.h"
 #include "track_info_block.h"
 #include "vss/create_info.h"
@@ -63,14 +64,16 @@ std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const EncodeJo
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
-  if (job.output != "-") {
+  // The generated signal has no file that an output could overwrite.
+  if (job.output != "-" && !job.testSignalSeconds) {
     auto inputIdentity = InputIdentity(job.input);
     auto outputIdentity = IdentifyPath(job.output);
     if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
       return Failed("the output " + job.output + " is the input itself; name another with -o");
     }
   }
-  std::unique_ptr<PcmInput> input = OpenPcmInput(job.input);
+  std::unique_ptr<PcmInput> input =
+      job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input);
   const VSSWaveFormat format = input->format();
   std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(*input, job);
   ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);

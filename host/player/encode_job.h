@@ -1,6 +1,7 @@
 // One input encoded to one output through an encoder object of its own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plugin_host.h"
@@ -11,8 +12,9 @@
 namespace player {
 
 struct EncodeJob {
-  std::string input;   // "-" is standard input
-  std::string output;  // "-" is standard output
+  std::string input;                        // "-" is standard input
+  std::optional<double> testSignalSeconds;  // set: `input` names the generated signal instead
+  std::string output;                       // "-" is standard output
   VssULong classFourCC = 0;
   const VorbisEncParam* settings = nullptr;  // the run's record; the job encodes with a copy
   TagOverrides overrides;

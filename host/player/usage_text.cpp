@@ -12,6 +12,8 @@ constexpr const char* kGeneral =
     "\n"
     "commands:\n"
     "  encode [options] INPUT...   encode files (\"-\" reads a WAV from standard input)\n"
+    "  encode --test-signal SECONDS [options]\n"
+    "                              encode a generated piece of music instead\n"
     "  settings --show [options]   print the settings an encoding would use\n"
     "  info [FILE]                 describe the encoder module, or an Ogg Vorbis file\n"
     "  unwrap IN.wav OUT.ogg       take the Ogg Vorbis stream out of a RIFF-wrapped file\n"
@@ -40,6 +42,7 @@ const std::map<std::string, std::string>& CommandTexts() {
       {"encode",
        std::string(
            "usage: rorovidu encode [options] INPUT...\n"
+           "       rorovidu encode --test-signal SECONDS [options] [INPUT...]\n"
            "\n"
            "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
            "directly, other formats (FLAC, AIFF, CAF, W64, ...) through libsndfile. Each\n"
@@ -55,7 +58,13 @@ const std::map<std::string, std::string>& CommandTexts() {
            "      --quiet            no progress display\n"
            "      --title, --artist, --album, --date, --track, --genre, --comment TEXT\n"
            "                         track texts; by default those of the input file\n"
-           "      --no-input-tags    ignore the input file's own texts\n") +
+           "      --no-input-tags    ignore the input file's own texts\n"
+           "      --test-signal SECONDS\n"
+           "                         one more input: SECONDS (up to 3600) of generated\n"
+           "                         music, 44.1 kHz stereo 16-bit, the same on every run,\n"
+           "                         titled \"RoRovidu test signal\"; named test-signal.wav,\n"
+           "                         so its output is test-signal.ogg (.wav with --riff)\n"
+           "                         in the current folder unless -o says otherwise\n") +
            kSettingsPart},
       {"settings",
        std::string("usage: rorovidu settings --show [options]\n"
