@@ -114,6 +114,13 @@ TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
       {{"-"}, "reading standard input needs -o FILE"},
       {{"-o", "-", "a.wav", "b.wav"}, "-o - writes one input only"},
       {{"--riff", "-o", "-", "a.wav"}, "--riff output needs a file"},
+      {{"--test-signal", "0"},
+       "--test-signal takes a length in seconds from 0.001 to 3600, not '0'"},
+      {{"--test-signal", "3601"}, "not '3601'"},
+      {{"--test-signal", "2s"}, "not '2s'"},
+      {{"--test-signal", "nan"}, "not 'nan'"},
+      // The generated signal is an input like the files.
+      {{"--test-signal", "2", "-o", "-", "a.wav"}, "-o - writes one input only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -137,6 +144,16 @@ TEST(EncodeOptions, ReadsOutputJobsTagsAndInputs) {
   EXPECT_EQ(options.tags[player::TagField::Artist], std::nullopt);
   // After "--" everything is a file, even what looks like an option.
   EXPECT_EQ(options.inputs, (Args{"a.wav", "-b", "-"}));
+}
+
+TEST(EncodeOptions, TheTestSignalIsAnInputOfItsOwn) {
+  player::EncodeOptions options = player::ParseEncodeOptions(Args{"--test-signal", "2.5"});
+  EXPECT_EQ(options.testSignalSeconds, 2.5);
+  EXPECT_EQ(options.InputCount(), 1u);
+  options = player::ParseEncodeOptions(Args{"a.wav", "--test-signal=0.5", "b.wav"});
+  EXPECT_EQ(options.testSignalSeconds, 0.5);
+  EXPECT_EQ(options.inputs, (Args{"a.wav", "b.wav"}));
+  EXPECT_EQ(options.InputCount(), 3u);
 }
 
 TEST(SettingsListing, WritesTheEightKeysInTheSettingsFilesOrder) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "support/pcm_builder.h"
+#include "test_signal_input.h"
 #include "wav_bytes.h"
 
 extern char** environ;
@@ -162,6 +164,7 @@ struct Decoded {
   long rate = 0;
   long nominalBitrate = 0;
   std::int64_t frames = 0;
+  double meanSquare = 0;  // over all channels
   std::vector<std::string> comments;
 };
 
@@ -182,8 +185,16 @@ Decoded DecodeWithVorbisfile(const std::string& path) {
   float** pcm = nullptr;
   int section = 0;
   long got;
-  while ((got = ov_read_float(&file, &pcm, 4096, &section)) > 0)
+  double sum = 0;
+  while ((got = ov_read_float(&file, &pcm, 4096, &section)) > 0) {
     decoded.frames += got;
+    for (int channel = 0; channel < decoded.channels; ++channel) {
+      for (long i = 0; i < got; ++i)
+        sum += double(pcm[channel][i]) * pcm[channel][i];
+    }
+  }
+  if (decoded.frames > 0)
+    decoded.meanSquare = sum / double(decoded.frames * decoded.channels);
   ov_clear(&file);
   return decoded;
 }
@@ -366,6 +377,43 @@ TEST_F(PlayerCli, RiffOutputCanBeInspectedAndUnwrapped) {
   EXPECT_TRUE(Contains(notWrapped.err, "holds no Ogg Vorbis stream (format tag 0x0001)"))
       << notWrapped.err;
   EXPECT_FALSE(fs::exists(Path("nothing.ogg")));
+}
+
+TEST_F(PlayerCli, EncodesTheBuiltInTestSignalIntoBothClasses) {
+  Result plain = Run({"encode", "--test-signal", "2", "-o", work_});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  Result riff = Run({"encode", "--riff", "--test-signal", "2", "-o", work_});
+  ASSERT_EQ(riff.exitCode, 0) << riff.err;
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"test-signal.ogg", "test-signal.wav"}));
+
+  ExpectCleanDecode(Path("test-signal.ogg"));
+  Decoded decoded = DecodeWithVorbisfile(Path("test-signal.ogg"));
+  ASSERT_TRUE(decoded.opened);
+  EXPECT_EQ(decoded.channels, 2);
+  EXPECT_EQ(decoded.rate, 44100);
+  EXPECT_EQ(decoded.frames, 88200);
+  EXPECT_NE(
+      std::find(decoded.comments.begin(), decoded.comments.end(), "title=RoRovidu test signal"),
+      decoded.comments.end());
+  EXPECT_NE(std::find(decoded.comments.begin(), decoded.comments.end(), "artist=RoRovidu"),
+            decoded.comments.end());
+  // What the encoder heard was the signal itself: the level comes back within a decibel.
+  auto generated = player::MakeTestSignalInput(2);
+  Bytes pcm(4 * 88200);
+  ASSERT_EQ(generated->Read(pcm.data(), pcm.size()), pcm.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < pcm.size(); i += 2) {
+    const double sample = static_cast<std::int16_t>(pcm[i] | pcm[i + 1] << 8) / 32768.0;
+    sum += sample * sample;
+  }
+  EXPECT_NEAR(10 * std::log10(decoded.meanSquare / (sum / double(pcm.size() / 2))), 0, 1);
+
+  Result info = Run({"info", Path("test-signal.wav")});
+  EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
+  EXPECT_TRUE(Contains(info.out, "INAM: RoRovidu test signal")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "IART: RoRovidu")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "frames: 88200")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "damage: none")) << info.out;
 }
 
 // The module turns host texts into UTF-8 comments, and copies them into RIFF INFO as they are;
