@@ -1,12 +1,9 @@
 // The rorovidu program run as a user runs it, with the encoder module beside it: what it writes
 // must satisfy independent decoders, and what it refuses must leave no file behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
@@ -23,16 +20,17 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "support/pcm_builder.h"
 #include "test_signal_input.h"
 #include "wav_bytes.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using playertest::Bytes;
+using playertest::Child;
+using playertest::Result;
 
 std::string BinDir() {
   const char* dir = std::getenv("ROROVIDU_BIN_DIR");
@@ -58,105 +56,6 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
-
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// A program started with its output and errors going to files; its input from a file or from a
-// pipe the test writes into.
-class Child {
- public:
-  struct Setup {
-    std::string stdinPath = "/dev/null";
-    bool stdinPipe = false;
-    std::vector<std::string> environment;  // "NAME=value", added to the test's own
-  };
-
-  Child(const std::vector<std::string>& command, const std::string& scratch, const Setup& setup)
-      : outPath_(scratch + ".out"), errPath_(scratch + ".err") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeEnds[2] = {-1, -1};
-    if (setup.stdinPipe) {
-      EXPECT_EQ(pipe(pipeEnds), 0);
-      posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.stdinPath.c_str(), O_RDONLY,
-                                       0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      environment.emplace_back(*entry);
-    environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-      envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << command.front();
-    if (setup.stdinPipe) {
-      close(pipeEnds[0]);
-      writeEnd_ = pipeEnds[1];
-    }
-  }
-  ~Child() {
-    CloseInput();
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-
-  void Feed(const Bytes& bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t put = write(writeEnd_, data, left);
-      if (put <= 0)
-        return;
-      data += put;
-      left -= static_cast<std::size_t>(put);
-    }
-  }
-  void CloseInput() {
-    if (writeEnd_ >= 0)
-      close(writeEnd_);
-    writeEnd_ = -1;
-  }
-  void Signal(int number) { kill(pid_, number); }
-  Result Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    Result result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    result.out = ReadText(outPath_);
-    result.err = ReadText(errPath_);
-    fs::remove(outPath_);
-    fs::remove(errPath_);
-    return result;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int writeEnd_ = -1;
-  bool waited_ = false;
-  std::string outPath_;
-  std::string errPath_;
-};
 
 struct Decoded {
   bool opened = false;
