@@ -137,6 +137,13 @@ class XServer {
   Display* display_;
 };
 
+// One connection for the whole run: when its last client leaves, the X server resets, and for a
+// moment after that it takes no new ones.
+XServer& TheXServer() {
+  static XServer server;
+  return server;
+}
+
 long NominalBitrate(const std::string& path) {
   OggVorbis_File file;
   if (ov_fopen(path.c_str(), &file) != 0)
@@ -149,7 +156,7 @@ long NominalBitrate(const std::string& path) {
 class SettingsCommandWindow : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(x_.connected()) << "no display; this test runs under xvfb-run";
+    ASSERT_TRUE(TheXServer().connected()) << "no display; this test runs under xvfb-run";
     const char* bin = std::getenv("ROROVIDU_BIN_DIR");
     program_ = std::string(bin != nullptr ? bin : "") + "/rorovidu";
     ASSERT_TRUE(fs::exists(program_)) << "the program is not built: " << program_;
@@ -174,12 +181,12 @@ class SettingsCommandWindow : public testing::Test {
   // Opens the dialog, types the keys at it and waits for the program to end.
   Result RunDialog(std::initializer_list<KeySym> keys) {
     Child child({program_, "settings", "--config-dir", config_}, root_ + "/dialog", {});
-    const std::optional<Window> window = x_.WaitForWindowOf(child.pid());
+    const std::optional<Window> window = TheXServer().WaitForWindowOf(child.pid());
     if (!window) {
       ADD_FAILURE() << "the settings dialog never appeared";
       return {};
     }
-    x_.Type(*window, keys);
+    TheXServer().Type(*window, keys);
     std::optional<Result> result = child.WaitFor(kPatience);
     if (!result) {
       ADD_FAILURE() << "the program went on running after the keys";
@@ -188,7 +195,6 @@ class SettingsCommandWindow : public testing::Test {
     return *result;
   }
 
-  XServer x_;
   std::string program_, root_, config_;
 };
 
