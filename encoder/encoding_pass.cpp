@@ -7,7 +7,6 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-#include "settings/library_guards.h"
 #include "encoder/pcm_readers.h"
 #include "encoder/pcm_work_area.h"
 #include "encoder/riff_container.h"
@@ -17,6 +16,7 @@
 #include "settings/encoder_cfg.h"
 #include "settings/encoder_config.h"
 #include "settings/encoding_failure.h"
+#include "settings/library_guards.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"
 

@@ -6,7 +6,8 @@ namespace platform {
 
 HMODULE ModuleHandleOf(const void* anyAddress) {
   Dl_info info{};
-  if (dladdr(anyAddress, &info) == 0) return nullptr;
+  if (dladdr(anyAddress, &info) == 0)
+    return nullptr;
   return static_cast<HMODULE>(info.dli_fbase);
 }
 

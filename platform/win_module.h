@@ -15,20 +15,22 @@
 using LPVOID = void*;
 
 // Nothing to switch off: a shared object gets no per-thread notifications here.
-inline BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
+inline BOOL DisableThreadLibraryCalls(HMODULE) {
+  return TRUE;
+}
 
 namespace platform {
 // The base address of the shared object that contains `anyAddress`, used as its instance handle.
 HMODULE ModuleHandleOf(const void* anyAddress);
 }  // namespace platform
 
-#define PLATFORM_MODULE_ENTRY(entry)                                                     \
-  __attribute__((constructor)) static void PlatformModuleAttach() {                      \
+#define PLATFORM_MODULE_ENTRY(entry)                                                      \
+  __attribute__((constructor)) static void PlatformModuleAttach() {                       \
     entry(platform::ModuleHandleOf(reinterpret_cast<const void*>(&PlatformModuleAttach)), \
-          DLL_PROCESS_ATTACH, nullptr);                                                  \
-  }                                                                                      \
-  __attribute__((destructor)) static void PlatformModuleDetach() {                       \
+          DLL_PROCESS_ATTACH, nullptr);                                                   \
+  }                                                                                       \
+  __attribute__((destructor)) static void PlatformModuleDetach() {                        \
     entry(platform::ModuleHandleOf(reinterpret_cast<const void*>(&PlatformModuleDetach)), \
-          DLL_PROCESS_DETACH, nullptr);                                                  \
+          DLL_PROCESS_DETACH, nullptr);                                                   \
   }
 #endif

@@ -20,13 +20,17 @@ constexpr VssULong kClassFourCCs[] = {kFourCC_ABFW, kFourCC_AOBF};
 constexpr const char* kClassNames[] = {kPlainClassName, kRiffClassName};
 constexpr const char* kClassExtensions[] = {kPlainExtension, kRiffExtension};
 
-bool IsOurClass(VssULong fourCC) { return fourCC == kFourCC_ABFW || fourCC == kFourCC_AOBF; }
+bool IsOurClass(VssULong fourCC) {
+  return fourCC == kFourCC_ABFW || fourCC == kFourCC_AOBF;
+}
 
 }  // namespace
 
 VssULong CreateInstance(VssULong fourCC, Class_VCOM** out) {
-  if (fourCC == kFourCC_ABFW) return CreateInstance_RORoviduEnc(out);
-  if (fourCC == kFourCC_AOBF) return CreateInstance_RKRIFFVorbisEnc(out);
+  if (fourCC == kFourCC_ABFW)
+    return CreateInstance_RORoviduEnc(out);
+  if (fourCC == kFourCC_AOBF)
+    return CreateInstance_RKRIFFVorbisEnc(out);
   return VSS_ERR_NO_SUCH_CLASS;
 }
 
@@ -46,22 +50,26 @@ VssULong FreeParam(VorbisEncParam* param) {
 }
 
 VssLong LoadParam(VssULong fourCC, VorbisEncParam** out) {
-  if (!IsOurClass(fourCC) || out == nullptr) return -1;
+  if (!IsOurClass(fourCC) || out == nullptr)
+    return -1;
   *out = ReadEncoderCfg();
   return *out != nullptr ? 0 : -1;
 }
 
 VssLong CopyParam(VssULong fourCC, VorbisEncParam** out, const VorbisEncParam* source) {
-  if (!IsOurClass(fourCC) || out == nullptr || source == nullptr) return -1;
+  if (!IsOurClass(fourCC) || out == nullptr || source == nullptr)
+    return -1;
   auto* copy = static_cast<VorbisEncParam*>(CoreAlloc(1, sizeof(VorbisEncParam)));
   *out = copy;
-  if (copy == nullptr) return -1;
+  if (copy == nullptr)
+    return -1;
   std::memcpy(copy, source, sizeof(VorbisEncParam));
   return 0;
 }
 
 VssULong GetClassTable(VSSClassTable* table) {
-  if (table == nullptr) return VSS_ERR_BAD_PARAM;
+  if (table == nullptr)
+    return VSS_ERR_BAD_PARAM;
   table->count = 2;
   table->fourCCs = kClassFourCCs;
   table->names = kClassNames;

@@ -11,10 +11,13 @@ HINSTANCE moduleInstance = nullptr;
 
 }  // namespace
 
-HINSTANCE ModuleInstance() { return moduleInstance; }
+HINSTANCE ModuleInstance() {
+  return moduleInstance;
+}
 
 void ModuleEntry(HINSTANCE instance) {
-  if (initialised) return;
+  if (initialised)
+    return;
   initialised = true;
   moduleInstance = instance;
   BuildSettingsPath();

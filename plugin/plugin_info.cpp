@@ -1,10 +1,11 @@
+#include "vss/plugin_info.h"
 #include "plugin/class_table.h"
 #include "plugin/plugin_texts.h"
-#include "vss/plugin_info.h"
 #include "vss/result_codes.h"
 
 extern "C" VSS_EXPORT VssULong VSSGetPluginInfo(VSSPluginInfo* info) {
-  if (info == nullptr) return VSS_ERR_BAD_PARAM;
+  if (info == nullptr)
+    return VSS_ERR_BAD_PARAM;
   info->version = rorovidu::kPluginVersion;
   info->description = rorovidu::kPluginDescription;
   info->author = rorovidu::kPluginAuthor;

@@ -22,10 +22,12 @@ class LoadedModule {
  public:
   LoadedModule() {
     handle_ = dlopen((BinDir() + "/RoRovidu.vss").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) ADD_FAILURE() << "cannot load the module: " << dlerror();
+    if (handle_ == nullptr)
+      ADD_FAILURE() << "cannot load the module: " << dlerror();
   }
   ~LoadedModule() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr)
+      dlclose(handle_);
   }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;

@@ -166,7 +166,8 @@ TEST(PluginExports, OnlyTheNamedExportsAreVisible) {
     std::string text(line);
     std::size_t space = text.find(' ', text.find(' ') + 1);
     std::string name = text.substr(space + 1);
-    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+      name.pop_back();
     names.insert(name);
   }
   ASSERT_EQ(pclose(pipe), 0);

@@ -25,15 +25,18 @@ VssULong MemorySource::GetLength(std::int64_t* bytes) {
 
 VssULong MemorySource::GetFormat(VSSWaveFormat* format) {
   ++getFormatCalls_;
-  if (formatResult_ == 0) *format = format_;
+  if (formatResult_ == 0)
+    *format = format_;
   return formatResult_;
 }
 
 VssULong MemorySource::Read(void* buffer, VssULong wanted, VssULong* delivered) {
   readRequests_.push_back(wanted);
   std::size_t count = std::min<std::size_t>(wanted, pcm_.size() - position_);
-  if (maxPerRead_ != 0) count = std::min<std::size_t>(count, maxPerRead_);
-  if (count != 0) std::memcpy(buffer, pcm_.data() + position_, count);
+  if (maxPerRead_ != 0)
+    count = std::min<std::size_t>(count, maxPerRead_);
+  if (count != 0)
+    std::memcpy(buffer, pcm_.data() + position_, count);
   position_ += count;
   *delivered = static_cast<VssULong>(count);
   return 0;

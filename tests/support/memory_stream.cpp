@@ -7,11 +7,15 @@ namespace support {
 
 MemoryStream::MemoryStream() : MemoryStream(kFourCC_VSTM) {}
 
-MemoryStream::MemoryStream(VssULong fourCC) { SetCoreData(this, sizeof(*this), fourCC); }
+MemoryStream::MemoryStream(VssULong fourCC) {
+  SetCoreData(this, sizeof(*this), fourCC);
+}
 
 VssULong MemoryStream::Read(void* buffer, VssULong wanted, VssULong* delivered) {
-  std::size_t count = std::min<std::size_t>(wanted, bytes_.size() - std::min(position_, bytes_.size()));
-  if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+  std::size_t count =
+      std::min<std::size_t>(wanted, bytes_.size() - std::min(position_, bytes_.size()));
+  if (count != 0)
+    std::memcpy(buffer, bytes_.data() + position_, count);
   position_ += count;
   *delivered = static_cast<VssULong>(count);
   return 0;
@@ -22,14 +26,18 @@ VssULong MemoryStream::Write(const void* data, VssULong length, VssULong* writte
   if (failRule_) {
     VssULong status = failRule_(static_cast<int>(writeLengths_.size()), length);
     if (status != 0) {
-      if (written) *written = 0;
+      if (written)
+        *written = 0;
       return status;
     }
   }
-  if (bytes_.size() < position_ + length) bytes_.resize(position_ + length);
-  if (length != 0) std::memcpy(bytes_.data() + position_, data, length);
+  if (bytes_.size() < position_ + length)
+    bytes_.resize(position_ + length);
+  if (length != 0)
+    std::memcpy(bytes_.data() + position_, data, length);
   position_ += length;
-  if (written) *written = length;
+  if (written)
+    *written = length;
   return 0;
 }
 
@@ -39,7 +47,8 @@ VssULong MemoryStream::Seek(VssLong offset, VssULong origin, VssULong) {
                       : origin == kSeekCurrent ? static_cast<std::int64_t>(position_)
                                                : static_cast<std::int64_t>(bytes_.size());
   std::int64_t target = base + offset;
-  if (target < 0) return 1;
+  if (target < 0)
+    return 1;
   position_ = static_cast<std::size_t>(target);
   return 0;
 }

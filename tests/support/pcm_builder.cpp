@@ -9,11 +9,16 @@ namespace support {
 
 int BitsOf(SampleFormat format) {
   switch (format) {
-    case SampleFormat::U8: return 8;
-    case SampleFormat::S16: return 16;
-    case SampleFormat::S24: return 24;
-    case SampleFormat::S32: return 32;
-    case SampleFormat::F32: return 32;
+    case SampleFormat::U8:
+      return 8;
+    case SampleFormat::S16:
+      return 16;
+    case SampleFormat::S24:
+      return 24;
+    case SampleFormat::S32:
+      return 32;
+    case SampleFormat::F32:
+      return 32;
   }
   return 0;
 }
@@ -42,7 +47,8 @@ std::int64_t Quantise(double value, int bits) {
 }
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace

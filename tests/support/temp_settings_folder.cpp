@@ -14,7 +14,8 @@ namespace support {
 
 TempSettingsFolder::TempSettingsFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rorovidu-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   CoreSetSettingsFolder(path_.c_str());
 }
@@ -31,9 +32,13 @@ void TempSettingsFolder::writeCfg(const std::string& bytes) const {
   WriteFileBytes(cfgPath(), bytes);
 }
 
-std::string TempSettingsFolder::readCfg() const { return ReadFileBytes(cfgPath()); }
+std::string TempSettingsFolder::readCfg() const {
+  return ReadFileBytes(cfgPath());
+}
 
-bool TempSettingsFolder::cfgExists() const { return std::filesystem::exists(cfgPath()); }
+bool TempSettingsFolder::cfgExists() const {
+  return std::filesystem::exists(cfgPath());
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
