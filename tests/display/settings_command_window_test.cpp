@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "player/child_process.h"
+#include "support/cfg_text.h"
+#include "support/temp_settings_folder.h"
 
 // Xlib's macros (True, None, Status...) stay out of everything included before.
 #include <X11/Xatom.h>
@@ -31,26 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using playertest::Child;
 using playertest::Result;
+using support::CfgKeys;
+using support::ReadFileBytes;
 
 constexpr auto kPatience = std::chrono::seconds(20);
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> CfgKeys(const std::string& text) {
-  std::map<std::string, std::string> keys;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    const auto equals = line.find('=');
-    if (equals != std::string::npos && line[0] != ';')
-      keys[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return keys;
-}
 
 // Windows come and go while the test looks at them; an error about one that has gone is no
 // reason to stop.
@@ -217,7 +203,7 @@ TEST_F(SettingsCommandWindow, EnterSavesTheSettingsAndPrintsThem) {
   EXPECT_EQ(result.out, printed);
   EXPECT_EQ(result.err, "");
   ASSERT_TRUE(fs::exists(CfgPath()));
-  const std::map<std::string, std::string> keys = CfgKeys(ReadText(CfgPath()));
+  const std::map<std::string, std::string> keys = CfgKeys(ReadFileBytes(CfgPath()));
   EXPECT_EQ(keys.size(), 8u);
   std::string fromFile;
   for (const char* key : {"UseChannelCoupling", "Bitrate", "Quality", "LPF CutOff Freq",
@@ -246,7 +232,7 @@ TEST_F(SettingsCommandWindow, EscapeLeavesTheSettingsFileAsItWas) {
       EXPECT_FALSE(fs::exists(CfgPath()));
       continue;
     }
-    EXPECT_EQ(ReadText(CfgPath()), before);
+    EXPECT_EQ(ReadFileBytes(CfgPath()), before);
     struct stat statusAfter {};
     ASSERT_EQ(stat(CfgPath().c_str(), &statusAfter), 0);
     EXPECT_EQ(statusAfter.st_ino, statusBefore.st_ino) << "the file was replaced";
@@ -274,7 +260,7 @@ TEST_F(SettingsCommandWindow, AChoiceInTheDialogIsWhatTheNextEncodingUses) {
       std::ofstream(CfgPath(), std::ios::binary) << c.before;
     Result dialog = RunDialog(c.keys);
     ASSERT_EQ(dialog.exitCode, 0) << dialog.err;
-    std::map<std::string, std::string> keys = CfgKeys(ReadText(CfgPath()));
+    std::map<std::string, std::string> keys = CfgKeys(ReadFileBytes(CfgPath()));
     EXPECT_EQ(keys["Bitrate"], c.bitrate);
     // What the keys did not touch stays as the file had it.
     EXPECT_EQ(keys["Quality"], c.quality);

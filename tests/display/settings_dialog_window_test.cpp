@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "host_control.h"
@@ -14,6 +13,7 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_dialog_template.h"
 #include "settings/settings_path.h"
+#include "support/cfg_text.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 
@@ -23,6 +23,8 @@
 #include <gdk/gdkx.h>
 
 namespace {
+
+using support::CfgKeys;
 
 using namespace rorovidu;
 
@@ -81,19 +83,6 @@ void PressKey(KeySym key) {
 
 std::string LabelText(HWND dialog, int id) {
   return gtk_label_get_text(GTK_LABEL(WidgetOf(dialog, id)));
-}
-
-std::map<std::string, std::string> CfgKeys(const std::string& text) {
-  std::map<std::string, std::string> keys;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    const auto equals = line.find('=');
-    if (equals != std::string::npos)
-      keys[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return keys;
 }
 
 void SaveScreenshot(GtkWidget* toplevel) {

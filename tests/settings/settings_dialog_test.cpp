@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,14 @@
 #include "settings/encoder_config.h"
 #include "settings/settings_dialog_template.h"
 #include "settings/settings_path.h"
+#include "support/cfg_text.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 
 namespace {
+
+using support::CfgKeys;
 
 using namespace rorovidu;
 
@@ -28,25 +30,6 @@ constexpr const char* kSlotProperty = "VORBISENCPARAM";
 
 std::string Cfg(const std::string& lines) {
   return "[aotuvEncoder]\r\n" + lines;
-}
-
-// The key/value pairs of the file, in the order they stand.
-std::vector<std::pair<std::string, std::string>> CfgLines(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    const auto equals = line.find('=');
-    if (equals != std::string::npos)
-      lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-  }
-  return lines;
-}
-
-std::map<std::string, std::string> CfgKeys(const std::string& text) {
-  const auto lines = CfgLines(text);
-  return {lines.begin(), lines.end()};
 }
 
 std::string NominalText(int bitsPerSecond) {
