@@ -243,8 +243,9 @@ VSSUSER_API BOOL RegisterDialogTemplate(HINSTANCE instance, LPCSTR name,
                                         const DialogTemplate* dialogTemplate);
 VSSUSER_API BOOL UnregisterDialogTemplate(HINSTANCE instance, LPCSTR name);
 
-// Opens the display for the GTK view; FALSE without one. Windows created afterwards show as real
-// windows; before it, or without a display, they exist only in the model.
+// Opens the GTK view (a library beside this one) and the display; FALSE without either. Windows
+// created afterwards show as real windows; before it, or without a display, they exist only in the
+// model.
 VSSUSER_API BOOL InitUserInterface(void);
 // Runs the message loop until `window` is destroyed; FALSE at once when no view is running (no
 // user could ever close the window).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ui/gtk_view_state.h"
+#include "platform/ui/gtk/gtk_view_state.h"
 
 namespace vssuser {
 namespace {
