@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "dialog/settings_dialog.h"
+#include "dialog/settings_dialog_template.h"
 #include "platform/win_ui.h"
-#include "settings/settings_dialog.h"
-#include "settings/settings_dialog_template.h"
 #include "settings/settings_path.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"

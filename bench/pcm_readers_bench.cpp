@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "encoder/pcm_readers.h"
+#include "pcm_readers.h"
 #include "support/pcm_builder.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-#include "encoder/pcm_readers.h"
-#include "encoder/pcm_work_area.h"
-#include "encoder/riff_container.h"
 #include "encoder/rorovidu_enc.h"
-#include "encoder/vorbis_comment.h"
+#include "encoder_setup/encoder_config.h"
+#include "encoder_setup/encoding_failure.h"
+#include "encoder_setup/library_guards.h"
+#include "pcm_readers.h"
+#include "pcm_work_area.h"
 #include "platform/win_time.h"
+#include "riff_container.h"
 #include "settings/encoder_cfg.h"
-#include "settings/encoder_config.h"
-#include "settings/encoding_failure.h"
-#include "settings/library_guards.h"
+#include "vorbis_comment.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"
 

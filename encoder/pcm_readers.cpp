@@ -1,4 +1,4 @@
-#include "encoder/pcm_readers.h"
+#include "pcm_readers.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "encoder/channel_order.h"
+#include "channel_order.h"
 #include "vss/wave_format.h"
 
 namespace rorovidu {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "encoder/pcm_work_area.h"
+#include "pcm_work_area.h"
 #include "vss/host_interfaces.h"
 
 namespace rorovidu {

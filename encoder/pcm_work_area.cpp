@@ -1,4 +1,4 @@
-#include "encoder/pcm_work_area.h"
+#include "pcm_work_area.h"
 
 #include <algorithm>
 

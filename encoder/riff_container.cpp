@@ -1,9 +1,9 @@
-#include "encoder/riff_container.h"
+#include "riff_container.h"
 
 #include <array>
 #include <string_view>
 
-#include "encoder/track_texts.h"
+#include "track_texts.h"
 #include "vss/fourcc.h"
 
 namespace rorovidu {

@@ -1,4 +1,4 @@
-#include "encoder/vorbis_comment.h"
+#include "vorbis_comment.h"
 
 #include <array>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "encoder/track_texts.h"
 #include "platform/win_text.h"
+#include "track_texts.h"
 #include "vss/core.h"
 
 namespace rorovidu {

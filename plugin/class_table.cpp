@@ -1,14 +1,14 @@
-#include "plugin/class_table.h"
+#include "class_table.h"
 
 #include <cstring>
 
+#include "dialog/settings_dialog.h"
+#include "dialog/settings_dialog_template.h"
 #include "encoder/rorovidu_enc.h"
+#include "module_state.h"
 #include "platform/win_ui.h"
-#include "plugin/module_state.h"
-#include "plugin/plugin_texts.h"
+#include "plugin_texts.h"
 #include "settings/encoder_cfg.h"
-#include "settings/settings_dialog.h"
-#include "settings/settings_dialog_template.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"

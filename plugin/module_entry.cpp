@@ -1,5 +1,5 @@
+#include "module_state.h"
 #include "platform/win_module.h"
-#include "plugin/module_state.h"
 #include "settings/settings_path.h"
 
 namespace rorovidu {

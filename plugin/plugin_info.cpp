@@ -1,6 +1,6 @@
 #include "vss/plugin_info.h"
-#include "plugin/class_table.h"
-#include "plugin/plugin_texts.h"
+#include "class_table.h"
+#include "plugin_texts.h"
 #include "vss/result_codes.h"
 
 extern "C" VSS_EXPORT VssULong VSSGetPluginInfo(VSSPluginInfo* info) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "commands.h"
-#include "module_loader.h"
-#include "terminal.h"
-#include "usage_error.h"
+#include "commands/command_line.h"
+#include "commands/commands.h"
+#include "commands/usage_error.h"
+#include "system/module_loader.h"
+#include "system/terminal.h"
 
 #ifndef ROROVIDU_VERSION
 #define ROROVIDU_VERSION "unknown"

@@ -1,9 +1,9 @@
 // The BUTTON class: push buttons, check boxes and group boxes.
 #include <algorithm>
 
-#include "platform/ui/button_behaviour.h"
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "button_behaviour.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

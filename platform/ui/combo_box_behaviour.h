@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui/window_model.h"
+#include "window_model.h"
 
 namespace vssuser {
 

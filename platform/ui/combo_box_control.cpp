@@ -3,9 +3,9 @@
 #include <strings.h>
 #include <algorithm>
 
-#include "platform/ui/combo_box_behaviour.h"
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "combo_box_behaviour.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/view_library.h"
+#include "view_library.h"
 
 namespace vssuser {
 namespace {

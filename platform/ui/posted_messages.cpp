@@ -1,8 +1,8 @@
 // The posted-message queue that the message loop drains.
 #include <deque>
 
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/window_model.h"
+#include "window_model.h"
 
 using namespace vssuser;
 

@@ -1,7 +1,7 @@
 // What the user-action code asks of trackbars beyond their messages.
 #pragma once
 
-#include "platform/ui/window_model.h"
+#include "window_model.h"
 
 namespace vssuser {
 

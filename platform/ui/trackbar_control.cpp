@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/ui/trackbar_behaviour.h"
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "trackbar_behaviour.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

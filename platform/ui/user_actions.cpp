@@ -2,10 +2,10 @@
 // real input; tests call them directly.
 #include <string>
 
-#include "platform/ui/button_behaviour.h"
-#include "platform/ui/combo_box_behaviour.h"
-#include "platform/ui/trackbar_behaviour.h"
-#include "platform/ui/window_model.h"
+#include "button_behaviour.h"
+#include "combo_box_behaviour.h"
+#include "trackbar_behaviour.h"
+#include "window_model.h"
 
 using namespace vssuser;
 

@@ -2,8 +2,8 @@
 // controls, enable state, visibility and focus.
 #include <strings.h>
 
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

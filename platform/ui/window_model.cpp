@@ -1,11 +1,11 @@
-#include "platform/ui/window_model.h"
+#include "window_model.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/ui/window_observer.h"
+#include "window_observer.h"
 
 namespace vssuser {
 namespace {

@@ -2,7 +2,7 @@
 // GTK view is the one observer when a display is open.
 #pragma once
 
-#include "platform/ui/window_model.h"
+#include "window_model.h"
 
 namespace vssuser {
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
+#include "dialog/format_quality.h"
+#include "dialog/settings_dialog.h"
+#include "dialog/settings_dialog_template.h"
+#include "encoder_setup/encoder_config.h"
 #include "host_control.h"
 #include "platform/win_ui.h"
-#include "settings/encoder_config.h"
-#include "settings/format_quality.h"
-#include "settings/settings_dialog.h"
-#include "settings/settings_dialog_template.h"
 #include "settings/settings_path.h"
 #include "support/cfg_text.h"
 #include "support/temp_settings_folder.h"

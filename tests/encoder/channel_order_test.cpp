@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "encoder/pcm_readers.h"
+#include "pcm_readers.h"
 #include "support/memory_source.h"
 #include "support/pcm_builder.h"
 

@@ -1,4 +1,4 @@
-#include "encoder/pcm_readers.h"
+#include "pcm_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "encoder/riff_container.h"
+#include "riff_container.h"
 
 #include <gtest/gtest.h>
 

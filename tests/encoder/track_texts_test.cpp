@@ -1,4 +1,4 @@
-#include "encoder/track_texts.h"
+#include "track_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "encoder/vorbis_comment.h"
+#include "vorbis_comment.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "wav_bytes.h"
+#include "player/wav_bytes.h"
 
 extern char** environ;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "player/child_process.h"
+#include "player/wav_bytes.h"
 #include "support/pcm_builder.h"
-#include "wav_bytes.h"
 
 namespace playertest {
 

@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "cli_fixture.h"
+#include "inputs/test_signal_input.h"
+#include "player/child_process.h"
+#include "player/cli_fixture.h"
+#include "player/wav_bytes.h"
 #include "support/pcm_builder.h"
-#include "test_signal_input.h"
-#include "wav_bytes.h"
 
 namespace {
 

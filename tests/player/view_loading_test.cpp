@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "platform/win_ui.h"
+#include "player/child_process.h"
 #include "vss/plugin_info.h"
 #include "vss/result_codes.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/module_state.h"
+#include "module_state.h"
 #include "settings/settings_path.h"
 #include "support/temp_settings_folder.h"
 

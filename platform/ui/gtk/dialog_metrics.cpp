@@ -1,4 +1,4 @@
-#include "platform/ui/gtk/dialog_metrics.h"
+#include "gtk/dialog_metrics.h"
 
 #include <strings.h>
 

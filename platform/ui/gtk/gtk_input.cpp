@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ui/gtk/gtk_view_state.h"
+#include "gtk/gtk_view_state.h"
 
 namespace vssuser {
 namespace {

@@ -1,14 +1,14 @@
 // Builds a GTK window for each dialog of the model and keeps its widgets showing the model's
 // state: positions come from the template through the dialog font, everything else from the
 // windows as the dialog procedure leaves them.
-#include "platform/ui/gtk/gtk_view.h"
+#include "gtk/gtk_view.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/combo_box_behaviour.h"
-#include "platform/ui/gtk/dialog_metrics.h"
-#include "platform/ui/gtk/gtk_view_state.h"
+#include "combo_box_behaviour.h"
+#include "gtk/dialog_metrics.h"
+#include "gtk/gtk_view_state.h"
 
 namespace vssuser {
 namespace {

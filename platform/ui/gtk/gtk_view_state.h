@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui/window_model.h"
-#include "platform/ui/window_observer.h"
+#include "window_model.h"
+#include "window_observer.h"
 
 namespace vssuser {
 

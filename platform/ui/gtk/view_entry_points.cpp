@@ -1,8 +1,8 @@
 // What the model library finds in this one once it has opened it.
 #include <type_traits>
 
-#include "platform/ui/gtk/gtk_view.h"
-#include "platform/ui/view_library.h"
+#include "gtk/gtk_view.h"
+#include "view_library.h"
 
 #define VSSUSER_VIEW_API extern "C" __attribute__((visibility("default")))
 

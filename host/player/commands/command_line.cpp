@@ -1,0 +1,253 @@
+#include "commands/command_line.h"
+
+#include <charconv>
+#include <vector>
+
+#include "commands/option_parser.h"
+#include "commands/usage_error.h"
+#include "inputs/test_signal_input.h"
+#include "tags/text_charset.h"
+
+namespace player {
+namespace {
+
+enum OptionId {
+  kHelp,
+  kConfigDir,
+  kQuality,
+  kBitrate,
+  kMinBitrate,
+  kMaxBitrate,
+  kLimit,
+  kNoLimit,
+  kHardLimit,
+  kNoHardLimit,
+  kLowpass,
+  kCoupling,
+  kNoCoupling,
+  kOutput,
+  kRiff,
+  kQuiet,
+  kJobs,
+  kNoInputTags,
+  kShow,
+  kTestSignal,
+  kTagFirst,  // one id per tag field from here on
+};
+
+constexpr OptionEntry kCommonOptions[] = {
+    {"help", 'h', false, kHelp},
+    {"config-dir", 0, true, kConfigDir},
+};
+
+constexpr OptionEntry kSettingsOptions[] = {
+    {"quality", 'q', true, kQuality},       {"bitrate", 'b', true, kBitrate},
+    {"min-bitrate", 0, true, kMinBitrate},  {"max-bitrate", 0, true, kMaxBitrate},
+    {"limit-bitrate", 0, false, kLimit},    {"no-limit-bitrate", 0, false, kNoLimit},
+    {"hard-limit", 0, false, kHardLimit},   {"no-hard-limit", 0, false, kNoHardLimit},
+    {"lowpass", 0, true, kLowpass},         {"coupling", 0, false, kCoupling},
+    {"no-coupling", 0, false, kNoCoupling}, {"riff", 0, false, kRiff},
+};
+
+constexpr OptionEntry kEncodeOnlyOptions[] = {
+    {"output", 'o', true, kOutput},
+    {"quiet", 0, false, kQuiet},
+    {"jobs", 'j', true, kJobs},
+    {"no-input-tags", 0, false, kNoInputTags},
+    {"test-signal", 0, true, kTestSignal},
+    {"title", 0, true, kTagFirst + static_cast<int>(TagField::Title)},
+    {"artist", 0, true, kTagFirst + static_cast<int>(TagField::Artist)},
+    {"album", 0, true, kTagFirst + static_cast<int>(TagField::Album)},
+    {"date", 0, true, kTagFirst + static_cast<int>(TagField::Date)},
+    {"track", 0, true, kTagFirst + static_cast<int>(TagField::TrackNumber)},
+    {"genre", 0, true, kTagFirst + static_cast<int>(TagField::Genre)},
+    {"comment", 0, true, kTagFirst + static_cast<int>(TagField::Comment)},
+};
+
+constexpr OptionEntry kShowOption[] = {{"show", 0, false, kShow}};
+
+std::vector<OptionEntry> Join(std::initializer_list<std::span<const OptionEntry>> groups) {
+  std::vector<OptionEntry> table;
+  for (auto group : groups)
+    table.insert(table.end(), group.begin(), group.end());
+  return table;
+}
+
+// Answers false for an option that is not a settings option.
+bool TakeSettingsOption(const ParsedOption& option, SettingsEdits& edits, bool& riff) {
+  switch (option.id) {
+    case kQuality:
+      edits.quality = ParseQuality(option.value);
+      edits.bitrate = -1;
+      return true;
+    case kBitrate:
+      edits.bitrate = ParseBitrate(option.value);
+      return true;
+    case kMinBitrate:
+      edits.minBitrate = ParseKbps("--min-bitrate", option.value);
+      return true;
+    case kMaxBitrate:
+      edits.maxBitrate = ParseKbps("--max-bitrate", option.value);
+      return true;
+    case kLimit:
+      edits.bitrateLimit = true;
+      return true;
+    case kNoLimit:
+      edits.bitrateLimit = false;
+      return true;
+    case kHardLimit:
+      edits.hardLimit = true;
+      return true;
+    case kNoHardLimit:
+      edits.hardLimit = false;
+      return true;
+    case kLowpass:
+      edits.lowpass = ParseLowpass(option.value);
+      return true;
+    case kCoupling:
+      edits.coupling = true;
+      return true;
+    case kNoCoupling:
+      edits.coupling = false;
+      return true;
+    case kRiff:
+      riff = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned ParseJobs(const std::string& text) {
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > 1024) {
+    throw UsageError("--jobs takes a number of parallel encodings from 1 to 1024, not '" + text +
+                     "'");
+  }
+  return value;
+}
+
+double ParseTestSignalSeconds(const std::string& text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.001) ||
+      !(value <= kTestSignalMaxSeconds)) {
+    throw UsageError("--test-signal takes a length in seconds from 0.001 to " +
+                     std::to_string(static_cast<int>(kTestSignalMaxSeconds)) + ", not '" + text +
+                     "'");
+  }
+  return value;
+}
+
+void NoOperands(const ParsedArguments& parsed, const char* command) {
+  if (!parsed.operands.empty()) {
+    throw UsageError(std::string(command) + " takes no file ('" + parsed.operands.front() + "')");
+  }
+}
+
+}  // namespace
+
+EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
+  const auto table = Join({kCommonOptions, kSettingsOptions, kEncodeOnlyOptions});
+  ParsedArguments parsed = ParseArguments(arguments, table);
+  EncodeOptions options;
+  for (const ParsedOption& option : parsed.options) {
+    if (TakeSettingsOption(option, options.settings, options.riff))
+      continue;
+    switch (option.id) {
+      case kHelp:
+        options.help = true;
+        break;
+      case kConfigDir:
+        options.configDir = option.value;
+        break;
+      case kOutput:
+        options.output = option.value;
+        break;
+      case kQuiet:
+        options.quiet = true;
+        break;
+      case kJobs:
+        options.jobs = ParseJobs(option.value);
+        break;
+      case kNoInputTags:
+        options.inputTags = false;
+        break;
+      case kTestSignal:
+        options.testSignalSeconds = ParseTestSignalSeconds(option.value);
+        break;
+      default:
+        // The command line arrives in the locale's character set.
+        options.tags.texts[static_cast<std::size_t>(option.id - kTagFirst)] =
+            AnsiToUtf8(option.value);
+    }
+  }
+  options.inputs = std::move(parsed.operands);
+  if (options.help)
+    return options;
+  if (options.InputCount() == 0)
+    throw UsageError("encode needs at least one input file, or --test-signal SECONDS");
+  if (options.output && options.InputCount() > 1 && (*options.output == "-")) {
+    throw UsageError("-o - writes one input only");
+  }
+  if (options.output && *options.output == "-" && options.riff) {
+    throw UsageError(
+        "--riff output needs a file: it is finished by writing its header at the start");
+  }
+  for (const std::string& input : options.inputs) {
+    if (input == "-" && !options.output)
+      throw UsageError("reading standard input needs -o FILE");
+  }
+  return options;
+}
+
+SettingsOptions ParseSettingsOptions(std::span<const std::string> arguments) {
+  const auto table = Join({kCommonOptions, kSettingsOptions, kShowOption});
+  ParsedArguments parsed = ParseArguments(arguments, table);
+  SettingsOptions options;
+  for (const ParsedOption& option : parsed.options) {
+    if (TakeSettingsOption(option, options.settings, options.riff))
+      continue;
+    if (option.id == kHelp)
+      options.help = true;
+    if (option.id == kConfigDir)
+      options.configDir = option.value;
+    if (option.id == kShow)
+      options.show = true;
+  }
+  NoOperands(parsed, "settings");
+  return options;
+}
+
+InfoOptions ParseInfoOptions(std::span<const std::string> arguments) {
+  ParsedArguments parsed = ParseArguments(arguments, kCommonOptions);
+  InfoOptions options;
+  for (const ParsedOption& option : parsed.options) {
+    if (option.id == kHelp)
+      options.help = true;
+    if (option.id == kConfigDir)
+      options.configDir = option.value;
+  }
+  if (parsed.operands.size() > 1)
+    throw UsageError("info takes at most one file");
+  if (!parsed.operands.empty())
+    options.file = parsed.operands.front();
+  return options;
+}
+
+UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments) {
+  constexpr OptionEntry kHelpOnly[] = {{"help", 'h', false, kHelp}};
+  ParsedArguments parsed = ParseArguments(arguments, kHelpOnly);
+  UnwrapOptions options;
+  options.help = !parsed.options.empty();
+  if (options.help)
+    return options;
+  if (parsed.operands.size() != 2)
+    throw UsageError("unwrap takes two files: IN.wav OUT.ogg");
+  options.input = parsed.operands[0];
+  options.output = parsed.operands[1];
+  return options;
+}
+
+}  // namespace player

@@ -1,0 +1,60 @@
+// What each command of the program was asked to do, read from its arguments.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "settings/settings_edits.h"
+#include "tags/track_tags.h"
+
+namespace player {
+
+struct EncodeOptions {
+  bool help = false;
+  std::vector<std::string> inputs;          // "-" is standard input
+  std::optional<double> testSignalSeconds;  // a generated input, before the files
+  std::optional<std::string> output;        // a file, a folder, or "-" for standard output
+  bool riff = false;
+  bool quiet = false;
+  unsigned jobs = 0;  // 0: one per processor
+  bool inputTags = true;
+  std::optional<std::string> configDir;
+  SettingsEdits settings;
+  TagOverrides tags;  // UTF-8
+
+  std::size_t InputCount() const { return inputs.size() + (testSignalSeconds ? 1 : 0); }
+};
+
+struct SettingsOptions {
+  bool help = false;
+  bool show = false;
+  bool riff = false;
+  std::optional<std::string> configDir;
+  SettingsEdits settings;
+};
+
+struct InfoOptions {
+  bool help = false;
+  std::optional<std::string> file;
+  std::optional<std::string> configDir;
+};
+
+struct UnwrapOptions {
+  bool help = false;
+  std::string input;
+  std::string output;
+};
+
+// Each throws UsageError for arguments it cannot act on.
+EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments);
+SettingsOptions ParseSettingsOptions(std::span<const std::string> arguments);
+InfoOptions ParseInfoOptions(std::span<const std::string> arguments);
+UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments);
+
+std::string UsageText();
+std::string CommandUsage(const std::string& command);
+
+}  // namespace player

@@ -1,0 +1,124 @@
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "commands/command_line.h"
+#include "commands/commands.h"
+#include "commands/usage_error.h"
+#include "encoding/encode_job.h"
+#include "encoding/plugin_host.h"
+#include "encoding/progress_display.h"
+#include "inputs/test_signal_input.h"
+#include "outputs/output_naming.h"
+#include "system/interrupt.h"
+#include "system/module_loader.h"
+#include "system/terminal.h"
+#include "vss/fourcc.h"
+
+namespace player {
+namespace {
+
+struct PlannedJob {
+  EncodeJob job;
+  std::string refusal;  // why the job cannot run at all, empty when it can
+};
+
+std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
+                                 const VorbisEncParam& settings) {
+  std::optional<std::string> folder;
+  if (options.output && *options.output != "-" && std::filesystem::is_directory(*options.output)) {
+    folder = options.output;
+  } else if (options.output && options.InputCount() > 1) {
+    throw UsageError("-o FILE takes one input; for several, name a folder");
+  }
+  std::vector<std::pair<std::string, std::optional<double>>> inputs;
+  if (options.testSignalSeconds)
+    inputs.emplace_back(kTestSignalName, options.testSignalSeconds);
+  for (const std::string& input : options.inputs)
+    inputs.emplace_back(input, std::nullopt);
+
+  std::vector<PlannedJob> plan;
+  std::map<std::string, std::string> outputOwners;
+  for (const auto& [input, testSignalSeconds] : inputs) {
+    PlannedJob planned;
+    planned.job.input = input;
+    planned.job.testSignalSeconds = testSignalSeconds;
+    planned.job.classFourCC = encoderClass.fourCC;
+    planned.job.settings = &settings;
+    planned.job.overrides = options.tags;
+    planned.job.inputTags = options.inputTags;
+    if (input == "-" && folder) {
+      planned.refusal = "standard input has no name to name the output after; give -o FILE";
+    } else if (options.output && !folder) {
+      planned.job.output = *options.output;
+    } else {
+      planned.job.output = OutputPathFor(input, encoderClass.extension, folder);
+    }
+    if (planned.refusal.empty() && planned.job.output != "-") {
+      auto [owner, fresh] = outputOwners.emplace(NormalisedPath(planned.job.output), input);
+      if (!fresh)
+        planned.refusal =
+            "its output " + planned.job.output + " is already that of " + owner->second;
+    }
+    plan.push_back(std::move(planned));
+  }
+  return plan;
+}
+
+unsigned WorkerCount(unsigned asked, std::size_t jobs) {
+  unsigned count = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<std::size_t>(count, jobs));
+}
+
+}  // namespace
+
+std::string FileMessage(const std::string& file, const std::string& message) {
+  return "rorovidu: " + (file == "-" ? std::string("standard input") : file) + ": " + message;
+}
+
+int RunEncodeCommand(std::span<const std::string> arguments) {
+  EncodeOptions options = ParseEncodeOptions(arguments);
+  if (options.help) {
+    std::fputs(CommandUsage("encode").c_str(), stdout);
+    return 0;
+  }
+  const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;
+  PluginModule module(DefaultModulePath(), options.configDir);
+  const EncoderClass& encoderClass = module.FindClass(fourCC);
+  ParamRecord settings = module.LoadParam(fourCC);
+  ApplySettingsEdits(options.settings, *settings.get());
+  std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get());
+
+  InstallInterruptHandlers();
+  ProgressBoard board(!options.quiet && StandardErrorIsTerminal(), static_cast<int>(plan.size()));
+  std::vector<JobOutcome> outcomes(plan.size(), JobOutcome{JobState::Cancelled, {}});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < plan.size() && !InterruptRequested(); i = next++) {
+      outcomes[i] = plan[i].refusal.empty() ? RunEncodeJob(module, plan[i].job, board)
+                                            : JobOutcome{JobState::Failed, plan[i].refusal};
+      if (outcomes[i].state == JobState::Failed)
+        board.Message(FileMessage(plan[i].job.input, outcomes[i].message));
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < WorkerCount(options.jobs, plan.size()); ++i)
+    workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers)
+    worker.join();
+  board.Close();
+
+  if (InterruptRequested())
+    return InterruptExitStatus();
+  for (const JobOutcome& outcome : outcomes) {
+    if (outcome.state != JobState::Encoded)
+      return kExitFailure;
+  }
+  return 0;
+}
+
+}  // namespace player

@@ -1,0 +1,172 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "commands/command_line.h"
+#include "commands/commands.h"
+#include "encoding/plugin_host.h"
+#include "encoding/progress_display.h"
+#include "inputs/input_error.h"
+#include "inspection/ogg_inspector.h"
+#include "inspection/riff_ogg_file.h"
+#include "inspection/whole_file.h"
+#include "system/module_loader.h"
+#include "system/terminal.h"
+#include "tags/text_charset.h"
+
+namespace player {
+namespace {
+
+void Line(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string Text(const char* text) {
+  return text != nullptr ? text : "(none)";
+}
+
+std::string Kbps(long bitsPerSecond) {
+  if (bitsPerSecond <= 0)
+    return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f kbps", bitsPerSecond / 1000.0);
+  return text;
+}
+
+int ShowModule(const InfoOptions& options) {
+  PluginModule module(DefaultModulePath(), options.configDir);
+  const VSSPluginInfo& info = module.info();
+  char version[16];
+  std::snprintf(version, sizeof version, "0x%04X", static_cast<unsigned>(info.version));
+  Line("plug-in: " + Text(info.shortName));
+  Line("  description: " + Text(info.description));
+  Line("  version: " + std::string(version));
+  Line("  author: " + Text(info.author));
+  Line("  home page: " + Text(info.homePage));
+  Line("classes: " + std::to_string(module.classes().size()));
+  for (const EncoderClass& entry : module.classes()) {
+    Line("  " + FourCCText(entry.fourCC) + "  ." + entry.extension + "  " + entry.name);
+  }
+  return 0;
+}
+
+void ShowRiff(const RiffOggFile& riff, std::size_t fileSize) {
+  char tag[8];
+  std::snprintf(tag, sizeof tag, "0x%04X", riff.formatTag);
+  Line("RIFF WAVE wrapper:");
+  Line("  format tag: " + std::string(tag) + " (Ogg Vorbis)");
+  Line("  channels: " + std::to_string(riff.channels));
+  Line("  sample rate: " + std::to_string(riff.sampleRate) + " Hz");
+  Line("  average bytes per second: " + std::to_string(riff.averageBytesPerSecond));
+  Line("  block align: " + std::to_string(riff.blockAlign));
+  Line("  bits per sample: " + std::to_string(riff.bitsPerSample));
+  Line("  frames: " +
+       (riff.factFrames ? std::to_string(*riff.factFrames) : std::string("(no fact chunk)")));
+  Line("  data: " + std::to_string(riff.dataDeclared) + " bytes at byte " +
+       std::to_string(riff.dataOffset));
+  if (riff.dataAvailable < riff.dataDeclared) {
+    Line("  data cut short: the file holds only " + std::to_string(riff.dataAvailable) +
+         " of them");
+  }
+  Line("  RIFF size: " + std::to_string(riff.layout.riffSize) + " (file " +
+       std::to_string(fileSize) + " bytes)");
+  if (!riff.infoTexts.empty()) {
+    Line("  INFO texts:");
+    for (const auto& [id, text] : riff.infoTexts)
+      Line("    " + id + ": " + text);
+  }
+}
+
+std::string DamageText(const OggReport& report, std::uint64_t allowedPadding) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (report.damagedRuns > 0) {
+    add(std::to_string(report.damagedRuns) + " damaged run(s) of bytes (CRC or framing errors, " +
+        std::to_string(report.skippedBytes) + " bytes skipped)");
+  }
+  if (report.leadingBytes > 0)
+    add(std::to_string(report.leadingBytes) + " bytes before the first page");
+  if (report.trailingBytes > allowedPadding || !report.trailingZero) {
+    add(std::to_string(report.trailingBytes) + " bytes after the last page");
+  }
+  if (report.sequenceGaps > 0)
+    add(std::to_string(report.sequenceGaps) + " gap(s) in the page sequence");
+  if (report.packetHoles > 0)
+    add(std::to_string(report.packetHoles) + " hole(s) in the packet data");
+  if (!report.endMarked)
+    add("no end-of-stream page (the stream was cut short)");
+  return text.empty() ? "none" : text;
+}
+
+void ShowVorbis(const OggReport& report, std::uint64_t allowedPadding) {
+  Line("Ogg Vorbis stream:");
+  if (!report.headerProblem.empty())
+    Line("  problem: " + report.headerProblem);
+  Line("  serial: " + std::to_string(report.serial));
+  if (report.channels > 0) {
+    Line("  Vorbis version: " + std::to_string(report.vorbisVersion));
+    Line("  channels: " + std::to_string(report.channels));
+    Line("  sample rate: " + std::to_string(report.rate) + " Hz");
+    Line("  bitrate: nominal " + Kbps(report.bitrateNominal) + ", upper " +
+         Kbps(report.bitrateUpper) + ", lower " + Kbps(report.bitrateLower));
+  }
+  Line("  vendor: " + Utf8ToAnsi(report.vendor));
+  Line("  comments: " + std::to_string(report.comments.size()));
+  for (const std::string& comment : report.comments)
+    Line("    " + Utf8ToAnsi(comment));
+  const double seconds = report.DurationSeconds();
+  char duration[64];
+  std::snprintf(duration, sizeof duration, "%s (%.3f s, %lld samples)",
+                FormatDuration(seconds).c_str(), seconds,
+                static_cast<long long>(std::max<std::int64_t>(report.lastGranule, 0)));
+  Line("  duration: " + std::string(duration));
+  Line("  pages: " + std::to_string(report.pages) + " (" + std::to_string(report.streamBytes) +
+       " bytes), audio packets: " + std::to_string(report.audioPackets));
+  if (report.otherPages > 0)
+    Line("  pages of other streams: " + std::to_string(report.otherPages));
+  if (seconds > 0)
+    Line("  average bitrate: " + Kbps(std::lround(report.streamBytes * 8 / seconds)));
+  Line("  end of stream: " + std::string(report.endMarked ? "yes" : "no"));
+  Line("  damage: " + DamageText(report, allowedPadding));
+}
+
+int InspectFile(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  std::optional<RiffOggFile> riff = ReadRiffOggFile(bytes);
+  Line("file: " + path);
+  std::span<const std::uint8_t> ogg(bytes);
+  bool damaged = false;
+  if (riff) {
+    ShowRiff(*riff, bytes.size());
+    ogg = ogg.subspan(riff->dataOffset, riff->dataAvailable);
+    damaged = riff->dataAvailable < riff->dataDeclared;
+  }
+  // The wrapper counts a pad byte that evens out the Ogg data as part of the data chunk.
+  const std::uint64_t allowedPadding = riff ? 1 : 0;
+  OggReport report = InspectOgg(ogg);
+  ShowVorbis(report, allowedPadding);
+  return damaged || report.Damaged(allowedPadding) ? kExitFailure : 0;
+}
+
+}  // namespace
+
+int RunInfoCommand(std::span<const std::string> arguments) {
+  InfoOptions options = ParseInfoOptions(arguments);
+  if (options.help) {
+    std::fputs(CommandUsage("info").c_str(), stdout);
+    return 0;
+  }
+  if (!options.file)
+    return ShowModule(options);
+  try {
+    return InspectFile(*options.file);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    WriteStandardError(FileMessage(*options.file, error.what()) + "\n");
+    return kExitFailure;
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,102 @@
+#include <map>
+
+#include "commands/command_line.h"
+
+namespace player {
+namespace {
+
+constexpr const char* kGeneral =
+    "usage: rorovidu COMMAND [options]\n"
+    "\n"
+    "Encodes audio files to Ogg Vorbis with the RoRovidu encoder module.\n"
+    "\n"
+    "commands:\n"
+    "  encode [options] INPUT...   encode files (\"-\" reads a WAV from standard input)\n"
+    "  encode --test-signal SECONDS [options]\n"
+    "                              encode a generated piece of music instead\n"
+    "  settings --show [options]   print the settings an encoding would use\n"
+    "  info [FILE]                 describe the encoder module, or an Ogg Vorbis file\n"
+    "  unwrap IN.wav OUT.ogg       take the Ogg Vorbis stream out of a RIFF-wrapped file\n"
+    "  help [COMMAND]              this text, or that of one command\n"
+    "  --version                   the program's version\n"
+    "\n"
+    "Exit status: 0 when everything worked, 1 when a file failed, 2 for a wrong command line,\n"
+    "130 after Ctrl-C.\n";
+
+constexpr const char* kSettingsPart =
+    "settings for this run (the settings file stays as it is):\n"
+    "  -q, --quality Q        quality mode, Q from -0.10 to 1.00 (0.40 is a good start)\n"
+    "  -b, --bitrate KBPS     managed bitrate: 48 64 80 96 112 128 160 192 224 256 288 320 352,\n"
+    "                         or -1 for quality mode\n"
+    "      --min-bitrate KBPS, --max-bitrate KBPS\n"
+    "                         the range for --limit-bitrate and --hard-limit\n"
+    "      --limit-bitrate, --no-limit-bitrate\n"
+    "      --hard-limit, --no-hard-limit\n"
+    "      --lowpass HZ       low-pass cut-off, up to 48000; 0 leaves it to the encoder\n"
+    "      --coupling, --no-coupling\n"
+    "      --riff             RIFF-wrapped output (.wav) instead of plain Ogg Vorbis (.ogg)\n"
+    "      --config-dir DIR   read Encoder.cfg from DIR\n";
+
+const std::map<std::string, std::string>& CommandTexts() {
+  static const std::map<std::string, std::string> texts = {
+      {"encode",
+       std::string(
+           "usage: rorovidu encode [options] INPUT...\n"
+           "       rorovidu encode --test-signal SECONDS [options] [INPUT...]\n"
+           "\n"
+           "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
+           "directly, other formats (FLAC, AIFF, CAF, W64, ...) through libsndfile. Each\n"
+           "output is written beside its input, named after it, unless -o says otherwise;\n"
+           "it appears only once it is complete, and a failed or cancelled encoding leaves\n"
+           "no file and changes no existing one.\n"
+           "\n"
+           "  -o, --output FILE      the output of a single input; a folder takes outputs\n"
+           "                         of any number; \"-\" writes plain Ogg Vorbis to\n"
+           "                         standard output (not with --riff, which needs to\n"
+           "                         seek back)\n"
+           "  -j, --jobs N           encode N files at once (default: one per processor)\n"
+           "      --quiet            no progress display\n"
+           "      --title, --artist, --album, --date, --track, --genre, --comment TEXT\n"
+           "                         track texts; by default those of the input file\n"
+           "      --no-input-tags    ignore the input file's own texts\n"
+           "      --test-signal SECONDS\n"
+           "                         one more input: SECONDS (up to 3600) of generated\n"
+           "                         music, 44.1 kHz stereo 16-bit, the same on every run,\n"
+           "                         titled \"RoRovidu test signal\"; named test-signal.wav,\n"
+           "                         so its output is test-signal.ogg (.wav with --riff)\n"
+           "                         in the current folder unless -o says otherwise\n") +
+           kSettingsPart},
+      {"settings",
+       std::string("usage: rorovidu settings --show [options]\n"
+                   "\n"
+                   "Prints the eight settings of Encoder.cfg as an encoding with the same options\n"
+                   "would use them. Without --show it opens the settings dialog.\n"
+                   "\n") +
+           kSettingsPart},
+      {"info",
+       "usage: rorovidu info [--config-dir DIR] [FILE]\n"
+       "\n"
+       "Without a file: the encoder module's information record and class table. With one: the\n"
+       "RIFF header and INFO texts of a wrapped file, the Vorbis headers and comments, duration,\n"
+       "pages, average bitrate, and any damage (CRC failures, lost pages, a missing end).\n"
+       "Exit status 1 when the stream is damaged or is no Ogg Vorbis stream.\n"},
+      {"unwrap",
+       "usage: rorovidu unwrap IN.wav OUT.ogg\n"
+       "\n"
+       "Writes the Ogg Vorbis stream held in a RIFF-wrapped file as a plain .ogg file.\n"},
+  };
+  return texts;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return kGeneral;
+}
+
+std::string CommandUsage(const std::string& command) {
+  auto found = CommandTexts().find(command);
+  return found == CommandTexts().end() ? UsageText() : found->second;
+}
+
+}  // namespace player

@@ -1,0 +1,139 @@
+#include "encoding/encode_job.h"
+
+#include <optional>
+
+#include "encoding/status_text.h"
+#include "inputs/audio_source.h"
+#include "inputs/input_error.h"
+#include "inputs/pcm_input.h"
+#include "inputs/test_signal_input.h"
+#include "outputs/file_stream.h"
+#include "outputs/output_target.h"
+#include "system/files.h"
+#include "system/interrupt.h"
+#include "tags/text_charset.h"
+#include "tags/track_info_block.h"
+#include "vss/create_info.h"
+#include "vss/fourcc.h"
+
+namespace player {
+namespace {
+
+struct PassProgress {
+  ProgressBoard* board;
+  ProgressBoard::Job* job;
+  const HostAudioSource* source;
+};
+
+VssULong OnProgress(std::uintptr_t data, std::int64_t bytesDone) {
+  auto* progress = reinterpret_cast<PassProgress*>(data);
+  progress->board->Report(progress->job, bytesDone);
+  // A damaged input has nothing more to give; stopping now saves encoding the rest as silence.
+  return InterruptRequested() || progress->source->failed() ? 1 : 0;
+}
+
+class FinishOnExit {
+ public:
+  FinishOnExit(ProgressBoard& board, ProgressBoard::Job* job) : board_(board), job_(job) {}
+  ~FinishOnExit() { board_.FinishJob(job_); }
+  FinishOnExit(const FinishOnExit&) = delete;
+  FinishOnExit& operator=(const FinishOnExit&) = delete;
+
+ private:
+  ProgressBoard& board_;
+  ProgressBoard::Job* job_;
+};
+
+JobOutcome Failed(std::string message) {
+  return {JobState::Failed, std::move(message)};
+}
+
+std::optional<FileIdentity> InputIdentity(const std::string& input) {
+  if (input == "-")
+    return File::StandardInput().Identity();
+  return IdentifyPath(input);
+}
+
+std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const EncodeJob& job) {
+  TrackTags tags = ApplyOverrides(job.inputTags ? input.tags() : TrackTags{}, job.overrides);
+  if (tags.empty())
+    return std::nullopt;
+  for (std::string& text : tags.texts)
+    text = Utf8ToAnsi(text);
+  return TrackInfoBlock(tags);
+}
+
+JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
+  // The generated signal has no file that an output could overwrite.
+  if (job.output != "-" && !job.testSignalSeconds) {
+    auto inputIdentity = InputIdentity(job.input);
+    auto outputIdentity = IdentifyPath(job.output);
+    if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
+      return Failed("the output " + job.output + " is the input itself; name another with -o");
+    }
+  }
+  std::unique_ptr<PcmInput> input =
+      job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input);
+  const VSSWaveFormat format = input->format();
+  std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(*input, job);
+  ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);
+
+  OutputTarget output(job.output);
+  if (output.IsTerminal()) {
+    return Failed(output.name() + " is a terminal; Ogg Vorbis data belongs in a file or a pipe");
+  }
+  if (job.classFourCC == kFourCC_AOBF && !output.CanSeek()) {
+    return Failed("RIFF output needs a file it can seek in, and " + output.name() + " is none");
+  }
+
+  HostAudioSource source(*input);
+  FileStream stream(output.file());
+  const double bytesPerSecond = static_cast<double>(format.blockAlign) * format.samplesPerSec;
+  PassProgress progress{&board,
+                        board.StartJob(job.input == "-" ? "standard input" : job.input,
+                                       input->totalBytes(), bytesPerSecond),
+                        &source};
+  FinishOnExit finish(board, progress.job);
+
+  EncoderObject encoder = module.CreateEncoder(job.classFourCC);
+  VSSEncoderCreateInfo create{};
+  create.tag = kFourCC_VSSE;
+  create.size = sizeof create;
+  create.source = &source;
+  create.stream = &stream;
+  create.param = settings.get();
+  create.trackInfo = trackInfo ? trackInfo->get() : nullptr;
+  create.progressProc = &OnProgress;
+  create.progressData = reinterpret_cast<std::uintptr_t>(&progress);
+
+  PassContext pass{format, *settings.get(), output.name(), 0};
+  if (VssULong status = encoder.Create(create); status != 0)
+    return Failed(DescribeStatus(status, pass));
+  const VssULong status = encoder.ProcessData();
+  if (InterruptRequested())
+    return {JobState::Cancelled, {}};
+  if (source.failed())
+    return Failed(source.failure());
+  const bool written = stream.Finish();
+  pass.streamError = stream.error();
+  if (status != 0)
+    return Failed(DescribeStatus(status, pass));
+  if (!written)
+    return Failed(DescribeStatus(kStatusStreamFailed, pass));
+  output.Commit();
+  return {JobState::Encoded, {}};
+}
+
+}  // namespace
+
+JobOutcome RunEncodeJob(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
+  try {
+    return Encode(module, job, board);
+  } catch (const std::exception& error) {
+    if (InterruptRequested())
+      return {JobState::Cancelled, {}};
+    return Failed(error.what());
+  }
+}
+
+}  // namespace player

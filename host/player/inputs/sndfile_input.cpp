@@ -1,0 +1,165 @@
+#include <sndfile.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "inputs/input_error.h"
+#include "inputs/pcm_input.h"
+#include "tags/text_charset.h"
+
+namespace player {
+namespace {
+
+// The widths the encoder reads; everything else reaches it as 32-bit float.
+enum class Width { U8, S16, S24, S32, F32 };
+
+Width WidthFor(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return Width::U8;
+    case SF_FORMAT_PCM_16:
+      return Width::S16;
+    case SF_FORMAT_PCM_24:
+      return Width::S24;
+    case SF_FORMAT_PCM_32:
+      return Width::S32;
+    default:
+      return Width::F32;
+  }
+}
+
+unsigned BytesOf(Width width) {
+  switch (width) {
+    case Width::U8:
+      return 1;
+    case Width::S16:
+      return 2;
+    case Width::S24:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+constexpr struct {
+  int id;
+  TagField field;
+} kStringFields[] = {{SF_STR_TITLE, TagField::Title},
+                     {SF_STR_ARTIST, TagField::Artist},
+                     {SF_STR_ALBUM, TagField::Album},
+                     {SF_STR_DATE, TagField::Date},
+                     {SF_STR_TRACKNUMBER, TagField::TrackNumber},
+                     {SF_STR_GENRE, TagField::Genre},
+                     {SF_STR_COMMENT, TagField::Comment}};
+
+class SndfileInput : public PcmInput {
+ public:
+  SndfileInput(SNDFILE* file, const SF_INFO& info)
+      : file_(file), info_(info), width_(WidthFor(info.format & SF_FORMAT_SUBMASK)) {
+    const unsigned bytes = BytesOf(width_);
+    format_.formatTag = width_ == Width::F32 ? kWaveFormatIeeeFloat : kWaveFormatPcm;
+    format_.channels = static_cast<std::uint16_t>(info.channels);
+    format_.samplesPerSec = static_cast<std::uint32_t>(info.samplerate);
+    format_.bitsPerSample = static_cast<std::uint16_t>(8 * bytes);
+    format_.blockAlign = static_cast<std::uint16_t>(bytes * info.channels);
+    format_.avgBytesPerSec = format_.blockAlign * format_.samplesPerSec;
+    for (const auto& entry : kStringFields) {
+      if (const char* text = sf_get_string(file, entry.id))
+        tags_[entry.field] = ForeignTextToUtf8(text);
+    }
+  }
+
+  const VSSWaveFormat& format() const override { return format_; }
+  const TrackTags& tags() const override { return tags_; }
+
+  std::optional<std::uint64_t> totalBytes() const override {
+    if (info_.frames <= 0 || info_.frames == SF_COUNT_MAX)
+      return std::nullopt;
+    return static_cast<std::uint64_t>(info_.frames) * format_.blockAlign;
+  }
+
+  std::size_t Read(void* buffer, std::size_t length) override {
+    if (format_.blockAlign == 0)
+      return 0;
+    const sf_count_t frames = static_cast<sf_count_t>(length / format_.blockAlign);
+    const std::size_t samples = static_cast<std::size_t>(frames) * info_.channels;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    sf_count_t got = 0;
+    switch (width_) {
+      case Width::U8:
+      case Width::S16: {
+        shorts_.resize(samples);
+        got = sf_readf_short(file_.get(), shorts_.data(), frames);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) * info_.channels; ++i) {
+          auto value = static_cast<std::uint16_t>(shorts_[i]);
+          if (width_ == Width::U8) {
+            // libsndfile scales 8-bit samples to the top byte; unsigned 8-bit is offset by 128.
+            *out++ = static_cast<std::uint8_t>((value >> 8) ^ 0x80);
+          } else {
+            *out++ = static_cast<std::uint8_t>(value);
+            *out++ = static_cast<std::uint8_t>(value >> 8);
+          }
+        }
+        break;
+      }
+      case Width::S24:
+      case Width::S32: {
+        ints_.resize(samples);
+        got = sf_readf_int(file_.get(), ints_.data(), frames);
+        const int skip = width_ == Width::S24 ? 1 : 0;  // 24-bit samples sit in the top 3 bytes
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) * info_.channels; ++i) {
+          auto value = static_cast<std::uint32_t>(ints_[i]);
+          for (int b = skip; b < 4; ++b)
+            *out++ = static_cast<std::uint8_t>(value >> (8 * b));
+        }
+        break;
+      }
+      case Width::F32: {
+        floats_.resize(samples);
+        got = sf_readf_float(file_.get(), floats_.data(), frames);
+        std::memcpy(out, floats_.data(),
+                    static_cast<std::size_t>(got) * info_.channels * sizeof(float));
+        break;
+      }
+    }
+    if (got < 0)
+      got = 0;
+    if (got < frames && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+      throw InputError(std::string("cannot decode: ") + sf_strerror(file_.get()));
+    }
+    return static_cast<std::size_t>(got) * format_.blockAlign;
+  }
+
+  bool Rewind() override { return sf_seek(file_.get(), 0, SEEK_SET) == 0; }
+
+ private:
+  std::unique_ptr<SNDFILE, SndfileCloser> file_;
+  SF_INFO info_;
+  Width width_;
+  VSSWaveFormat format_{};
+  TrackTags tags_;
+  std::vector<short> shorts_;
+  std::vector<int> ints_;
+  std::vector<float> floats_;
+};
+
+static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
+              "float samples are handed over as they lie in memory");
+
+}  // namespace
+
+std::unique_ptr<PcmInput> OpenSndfileInput(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr)
+    throw InputError(std::string("cannot read this file: ") + sf_strerror(nullptr));
+  return std::make_unique<SndfileInput>(file, info);
+}
+
+}  // namespace player

@@ -1,0 +1,48 @@
+// The output stream component handed to an encoder: a file behind a write buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "system/files.h"
+#include "vss/host_interfaces.h"
+#include "vss/vcom.h"
+
+namespace player {
+
+// What Write answers once the file has refused data; the encoder stops and returns it.
+inline constexpr VssULong kStatusStreamFailed = 0x7001;
+
+class FileStream final : public VSSStream, public Class_VCOM {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+  // `file` stands at the position the stream counts from.
+  explicit FileStream(File& file, std::size_t bufferSize = kDefaultBufferSize);
+
+  VssULong Read(void* buffer, VssULong wanted, VssULong* delivered) override;
+  VssULong Write(const void* data, VssULong length, VssULong* written) override;
+  VssULong Flush() override;
+  VssULong Seek(VssLong offset, VssULong origin, VssULong reserved) override;
+  VssULong GetPosition(VssULong* position, VssULong reserved) override;
+
+  // Writes out what is buffered; false once any operation has failed.
+  bool Finish();
+  // The system error of the first failure, 0 while there was none. After a failure every later
+  // Write fails too, so the encoder never leaves a gap in the middle of a file.
+  int error() const { return error_; }
+
+ private:
+  bool WriteOut();
+  void Remember(const FileError& failure);
+
+  File& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
+  // The file position of buffer_[0]; the file itself stands there while anything is buffered.
+  std::uint64_t bufferStart_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,69 @@
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "tags/text_charset.h"
+
+namespace player {
+namespace {
+
+// Converts with iconv; a byte it cannot take is replaced and conversion goes on after it.
+std::string Convert(std::string_view text, const std::string& from, const std::string& to,
+                    std::string_view replacement) {
+  iconv_t converter = iconv_open(to.c_str(), from.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    return std::string(text);
+  std::string out;
+  std::vector<char> chunk(4 * text.size() + 16);
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char* put = chunk.data();
+    std::size_t putLeft = chunk.size();
+    std::size_t result = iconv(converter, &in, &inLeft, &put, &putLeft);
+    out.append(chunk.data(), put);
+    if (result != static_cast<std::size_t>(-1))
+      break;
+    if (errno == E2BIG)
+      continue;
+    // EILSEQ or EINVAL: a sequence the sets cannot map, or one cut short at the end.
+    out.append(replacement);
+    ++in;
+    --inLeft;
+  }
+  char* put = chunk.data();
+  std::size_t putLeft = chunk.size();
+  iconv(converter, nullptr, nullptr, &put, &putLeft);
+  out.append(chunk.data(), put);
+  iconv_close(converter);
+  return out;
+}
+
+}  // namespace
+
+std::string AnsiCharset() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    return "UTF-8";
+  }
+  return codeset;
+}
+
+std::string Utf8ToAnsi(std::string_view text) {
+  std::string charset = AnsiCharset();
+  if (charset == "UTF-8")
+    return std::string(text);
+  return Convert(text, "UTF-8", charset + "//TRANSLIT", "?");
+}
+
+std::string AnsiToUtf8(std::string_view text) {
+  std::string charset = AnsiCharset();
+  if (charset == "UTF-8")
+    return std::string(text);
+  return Convert(text, charset, "UTF-8", "\xEF\xBF\xBD");
+}
+
+}  // namespace player

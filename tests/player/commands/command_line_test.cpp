@@ -1,0 +1,194 @@
+#include "commands/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/usage_error.h"
+#include "outputs/output_naming.h"
+#include "settings/settings_edits.h"
+#include "settings/settings_listing.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// As the settings file's reader gives it when there is no file.
+VorbisEncParam DefaultRecord() {
+  return VorbisEncParam{0x57464241, 32, FlagChannelCoupling, 128, 40, -1, 48, 352};
+}
+
+VorbisEncParam Applied(const Args& arguments, VorbisEncParam record = DefaultRecord()) {
+  player::EncodeOptions options = player::ParseEncodeOptions(arguments);
+  player::ApplySettingsEdits(options.settings, record);
+  return record;
+}
+
+std::string RefusalOf(const Args& arguments, VorbisEncParam record = DefaultRecord()) {
+  try {
+    Applied(arguments, record);
+  } catch (const player::UsageError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+TEST(EncodeOptions, SettingsOptionsChangeTheLoadedRecord) {
+  struct Case {
+    Args arguments;
+    VorbisEncParam expected;
+  };
+  const std::uint32_t coupling = FlagChannelCoupling;
+  const Case cases[] = {
+      {{"-q", "0.5", "in.wav"}, {0x57464241, 32, coupling, -1, 50, -1, 48, 352}},
+      {{"--quality=-0.1", "in.wav"}, {0x57464241, 32, coupling, -1, -10, -1, 48, 352}},
+      {{"-q1", "in.wav"}, {0x57464241, 32, coupling, -1, 100, -1, 48, 352}},
+      {{"-q", "0.999", "in.wav"}, {0x57464241, 32, coupling, -1, 100, -1, 48, 352}},
+      {{"-q", "0.504", "in.wav"}, {0x57464241, 32, coupling, -1, 50, -1, 48, 352}},
+      // The later of -q and -b decides the mode; -q's quality stays for quality mode.
+      {{"-q", "0.6", "-b", "192", "in.wav"}, {0x57464241, 32, coupling, 192, 60, -1, 48, 352}},
+      {{"-b", "192", "-q", "0.6", "in.wav"}, {0x57464241, 32, coupling, -1, 60, -1, 48, 352}},
+      {{"-b", "-1", "in.wav"}, {0x57464241, 32, coupling, -1, 40, -1, 48, 352}},
+      {{"-b", "96", "--min-bitrate", "64", "--max-bitrate", "128", "--hard-limit", "in.wav"},
+       {0x57464241, 32, coupling | FlagHardLimit, 96, 40, -1, 64, 128}},
+      {{"-b", "64", "--limit-bitrate", "--no-coupling", "--lowpass", "15000", "in.wav"},
+       {0x57464241, 32, FlagBitrateLimit, 64, 40, 15000, 48, 352}},
+      {{"--lowpass", "0", "in.wav"}, {0x57464241, 32, coupling, 128, 40, -1, 48, 352}},
+      // A limit kept from the settings file follows a new bitrate, as the file's reader does.
+      {{"-b", "352", "in.wav"}, {0x57464241, 32, coupling, 352, 40, -1, 48, 352}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    VorbisEncParam record = Applied(c.arguments);
+    EXPECT_EQ(record.Flags, c.expected.Flags);
+    EXPECT_EQ(record.Bitrate, c.expected.Bitrate);
+    EXPECT_EQ(record.Quality, c.expected.Quality);
+    EXPECT_EQ(record.LpfCutoff, c.expected.LpfCutoff);
+    EXPECT_EQ(record.MinBitrate, c.expected.MinBitrate);
+    EXPECT_EQ(record.MaxBitrate, c.expected.MaxBitrate);
+    EXPECT_EQ(record.FourCC, 0x57464241u);
+    EXPECT_EQ(record.Size, 32u);
+  }
+}
+
+TEST(EncodeOptions, SwitchingToQualityModeDropsTheFilesLimits) {
+  VorbisEncParam limited{
+      0x57464241, 32, FlagChannelCoupling | FlagBitrateLimit | FlagHardLimit, 128, 40, -1, 96, 160};
+  VorbisEncParam record = Applied({"-q", "0.3", "in.wav"}, limited);
+  EXPECT_EQ(record.Flags, FlagChannelCoupling);
+  // A bitrate below the file's lower limit pulls the limit down with it.
+  record = Applied({"-b", "64", "in.wav"}, limited);
+  EXPECT_EQ(record.MinBitrate, 64);
+  EXPECT_EQ(record.MaxBitrate, 160);
+}
+
+TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
+  struct Case {
+    Args arguments;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {{"-b", "100", "in.wav"},
+       "--bitrate takes one of -1, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 288, 320, 352 "
+       "(kbps; -1 for quality "
+       "mode), not '100'"},
+      {{"-b", "128k", "in.wav"}, "not '128k'"},
+      {{"-q", "5", "in.wav"}, "--quality takes a value from -0.10 to 1.00"},
+      {{"-q", "-0.2", "in.wav"}, "--quality takes a value from -0.10 to 1.00"},
+      {{"-q", "0,5", "in.wav"}, "not '0,5'"},
+      {{"-q", "nan", "in.wav"}, "not 'nan'"},
+      {{"--lowpass", "50000", "in.wav"}, "--lowpass takes a cut-off in Hz up to 48000"},
+      {{"--min-bitrate", "-5", "in.wav"}, "--min-bitrate takes a bitrate in kbps"},
+      {{"-b", "128", "--min-bitrate", "200", "in.wav"},
+       "--min-bitrate 200 is above the bitrate of 128 kbps"},
+      {{"-b", "128", "--max-bitrate", "96", "in.wav"},
+       "--max-bitrate 96 is below the bitrate of 128 kbps"},
+      {{"-q", "0.4", "--hard-limit", "in.wav"}, "--limit-bitrate and --hard-limit need a bitrate"},
+      {{"-j", "0", "in.wav"}, "--jobs takes a number"},
+      {{"-q"}, "-q needs a value"},
+      {{"--quiet=yes", "in.wav"}, "--quiet takes no value"},
+      {{"--speed", "in.wav"}, "unknown option --speed"},
+      {{"-x", "in.wav"}, "unknown option -x"},
+      {{"-q", "0.4"}, "encode needs at least one input file"},
+      {{"-"}, "reading standard input needs -o FILE"},
+      {{"-o", "-", "a.wav", "b.wav"}, "-o - writes one input only"},
+      {{"--riff", "-o", "-", "a.wav"}, "--riff output needs a file"},
+      {{"--test-signal", "0"},
+       "--test-signal takes a length in seconds from 0.001 to 3600, not '0'"},
+      {{"--test-signal", "3601"}, "not '3601'"},
+      {{"--test-signal", "2s"}, "not '2s'"},
+      {{"--test-signal", "nan"}, "not 'nan'"},
+      // The generated signal is an input like the files.
+      {{"--test-signal", "2", "-o", "-", "a.wav"}, "-o - writes one input only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const std::string refusal = RefusalOf(c.arguments);
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+  }
+}
+
+TEST(EncodeOptions, ReadsOutputJobsTagsAndInputs) {
+  player::EncodeOptions options =
+      player::ParseEncodeOptions(Args{"-j4", "--quiet", "--riff", "-o", "out", "--title", "T",
+                                      "--comment=", "--no-input-tags", "a.wav", "--", "-b", "-"});
+  EXPECT_EQ(options.jobs, 4u);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.riff);
+  EXPECT_FALSE(options.inputTags);
+  EXPECT_EQ(options.output, "out");
+  EXPECT_EQ(options.tags[player::TagField::Title], "T");
+  // An empty text given on the command line blanks the input's own; one not given leaves it.
+  EXPECT_EQ(options.tags[player::TagField::Comment], "");
+  EXPECT_EQ(options.tags[player::TagField::Artist], std::nullopt);
+  // After "--" everything is a file, even what looks like an option.
+  EXPECT_EQ(options.inputs, (Args{"a.wav", "-b", "-"}));
+}
+
+TEST(EncodeOptions, TheTestSignalIsAnInputOfItsOwn) {
+  player::EncodeOptions options = player::ParseEncodeOptions(Args{"--test-signal", "2.5"});
+  EXPECT_EQ(options.testSignalSeconds, 2.5);
+  EXPECT_EQ(options.InputCount(), 1u);
+  options = player::ParseEncodeOptions(Args{"a.wav", "--test-signal=0.5", "b.wav"});
+  EXPECT_EQ(options.testSignalSeconds, 0.5);
+  EXPECT_EQ(options.inputs, (Args{"a.wav", "b.wav"}));
+  EXPECT_EQ(options.InputCount(), 3u);
+}
+
+TEST(SettingsListing, WritesTheEightKeysInTheSettingsFilesOrder) {
+  VorbisEncParam record{0x57464241, 32, FlagBitrateLimit | FlagHardLimit, 192, -5, 17000, 64, 256};
+  EXPECT_EQ(player::FormatSettingsLines(record),
+            "UseChannelCoupling=FALSE\n"
+            "Bitrate=192\n"
+            "Quality=-5\n"
+            "LPF CutOff Freq=17000\n"
+            "MinBitrate=64\n"
+            "MaxBitrate=256\n"
+            "UseBitrateLimit=TRUE\n"
+            "UseHardLimit=TRUE\n");
+}
+
+TEST(OutputNaming, ReplacesTheExtensionBesideTheInputOrInAFolder) {
+  struct Case {
+    std::string input;
+    std::optional<std::string> folder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"song.flac", std::nullopt, "song.ogg"},
+      {"music/album/01 song.wav", std::nullopt, "music/album/01 song.ogg"},
+      {"no-extension", std::nullopt, "no-extension.ogg"},
+      {".hidden", std::nullopt, ".hidden.ogg"},
+      {"dotted.dir/track", std::nullopt, "dotted.dir/track.ogg"},
+      {"two.dots.aiff", std::nullopt, "two.dots.ogg"},
+      {"music/song.wav", "out", "out/song.ogg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(player::OutputPathFor(c.input, "ogg", c.folder), c.expected);
+  }
+  EXPECT_EQ(player::NormalisedPath("a/./b/../song.ogg"), player::NormalisedPath("a/song.ogg"));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "encoding/status_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "outputs/file_stream.h"
+#include "vss/result_codes.h"
+
+namespace {
+
+VSSWaveFormat Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                     std::uint16_t bits) {
+  VSSWaveFormat format{};
+  format.formatTag = tag;
+  format.channels = channels;
+  format.samplesPerSec = rate;
+  format.bitsPerSample = bits;
+  return format;
+}
+
+VorbisEncParam Settings(std::int32_t bitrate, std::int32_t quality,
+                        std::uint32_t flags = FlagChannelCoupling, std::int32_t lowpass = -1) {
+  return VorbisEncParam{0x57464241, 32, flags, bitrate, quality, lowpass, 48, 352};
+}
+
+TEST(StatusText, TurnsEachStatusIntoWordsAboutTheFile) {
+  struct Case {
+    const char* name;
+    VssULong status;
+    player::PassContext context;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"12-bit PCM",
+       VSS_ERR_BAD_FORMAT,
+       {Format(1, 2, 44100, 12), Settings(-1, 40), "out.ogg", 0},
+       "unsupported sample format: 12-bit integer PCM"},
+      {"no channels",
+       VSS_ERR_BAD_FORMAT,
+       {Format(1, 0, 44100, 16), Settings(-1, 40), "out.ogg", 0},
+       "unsupported sample format: no channels (16-bit integer PCM)"},
+      {"64-bit float",
+       VSS_ERR_BAD_FORMAT,
+       {Format(3, 2, 44100, 64), Settings(-1, 40), "out.ogg", 0},
+       "unsupported sample format: 64-bit float"},
+      {"another tag",
+       VSS_ERR_BAD_FORMAT,
+       {Format(0x11, 2, 44100, 4), Settings(-1, 40), "out.ogg", 0},
+       "unsupported sample format: format tag 0x0011 with 4 bits"},
+      {"quality mode refused",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 2, 192000, 16), Settings(-1, -10), "out.ogg", 0},
+       "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10"},
+      {"managed mode refused",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 1, 8000, 16), Settings(352, 40, FlagBitrateLimit | FlagHardLimit, 20000),
+        "out.ogg", 0},
+       "the encoder refused these settings: 8000 Hz, 1 channel, 352 kbps within 48-352 kbps (hard "
+       "limit), "
+       "low-pass 20000 Hz, no channel coupling"},
+      {"the disk filled up",
+       player::kStatusStreamFailed,
+       {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", ENOSPC},
+       "cannot write out.ogg: No space left on device"},
+      {"an internal refusal names its number",
+       VSS_ERR_BAD_PARAM,
+       {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", 0},
+       "the encoder refused its source, output, settings or track information (status 0x3005)"},
+      {"an unknown status",
+       0x1234,
+       {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", 0},
+       "the encoder failed with status 0x00001234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(player::DescribeStatus(c.status, c.context), c.expected);
+  }
+}
+
+// Whatever status the encoder returns, a stream that failed is the reason the file is lost.
+TEST(StatusText, AStreamFailureWinsOverTheStatus) {
+  player::PassContext context{Format(1, 2, 44100, 16), Settings(-1, 40), "standard output", EPIPE};
+  EXPECT_EQ(player::DescribeStatus(VSS_ERR_ENCODER_SETUP, context),
+            "cannot write standard output: Broken pipe");
+}
+
+}  // namespace
