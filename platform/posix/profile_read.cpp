@@ -29,7 +29,8 @@ DWORD CopyCut(std::string_view text, LPSTR buffer, DWORD size) {
 }
 
 // The list form's answer when it does not fit: the last name cut, two NULs at the end and
-// size - 2 as the count, as the system's own functions answer.
+// size - 2 as the count, as the system's own functions answer. A name that fills the room
+// exactly leaves none for the next one, which is then cut to nothing.
 DWORD CopyNames(LPSTR buffer, DWORD size,
                 const std::function<void(const rorovidu::platform::IniNameVisitor&)>& forEach) {
   if (size == 1) {
@@ -41,9 +42,11 @@ DWORD CopyNames(LPSTR buffer, DWORD size,
   bool cut = false;
   forEach([&](std::string_view name) {
     if (name.size() + 1 > room) {
-      std::memcpy(out, name.data(), room - 1);
-      out[room - 1] = '\0';
-      out += room;
+      if (room > 0) {
+        std::memcpy(out, name.data(), room - 1);
+        out[room - 1] = '\0';
+        out += room;
+      }
       cut = true;
       return false;
     }

@@ -167,6 +167,50 @@ TEST_F(ProfileTest, ListThatDoesNotFitEndsWithTwoNuls) {
   EXPECT_EQ(buffer[0], '\0');
 }
 
+// Every buffer size from none to more than the whole list, for both list forms: a list cut short
+// keeps size - 2 characters and ends with two NULs, whichever byte the cut falls on, and nothing
+// is written past the buffer.
+TEST_F(ProfileTest, ListFitsOrIsCutAtEveryBufferSize) {
+  struct Size {
+    DWORD size;
+    std::string written;  // the buffer's first bytes afterwards; the rest stays as it was
+    DWORD count;
+  };
+  const Size sizes[] = {
+      {0, "", 0},
+      {1, "\0"s, 0},
+      {2, "\0\0"s, 0},
+      {3, "a\0\0"s, 1},
+      {4, "ab\0\0"s, 2},
+      {5, "abc\0\0"s, 3},
+      {6, "abcd\0\0"s, 4},  // "abcd" fills it exactly, and "x" still follows
+      {7, "abcd\0\0\0"s, 5},
+      {8, "abcd\0x\0\0"s, 7},
+      {9, "abcd\0x\0\0"s, 7},
+      {64, "abcd\0x\0\0"s, 7},
+  };
+  struct Form {
+    const char* name;
+    const char* file;
+    const char* section;
+  };
+  const Form forms[] = {{"section names", "[abcd]\r\nk=1\r\n[x]\r\n", nullptr},
+                        {"key names", "[S]\r\nabcd=1\r\nx=2\r\n", "S"}};
+  for (const Form& form : forms) {
+    WriteFile(form.file);
+    for (const Size& c : sizes) {
+      SCOPED_TRACE(std::string(form.name) + ", size " + std::to_string(c.size));
+      std::string buffer(c.size + 16, '#');
+      const DWORD count = GetPrivateProfileStringA(form.section, nullptr, "dflt", buffer.data(),
+                                                   c.size, path().c_str());
+      EXPECT_EQ(count, c.count);
+      EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);
+      EXPECT_EQ(buffer.find_first_not_of('#', c.written.size()), std::string::npos)
+          << "wrote past what the answer covers";
+    }
+  }
+}
+
 // ---- reading integers ----
 
 struct IntCase {
