@@ -9,7 +9,7 @@ function(rorovidu_folder_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC vss::boundary rorovidu_module_includes ${ARG_LINKS}
+  target_link_libraries(${name} PUBLIC vss::boundary ${ARG_LINKS}
                         PRIVATE rorovidu_warnings)
   add_library(rorovidu::${name} ALIAS ${name})
 
