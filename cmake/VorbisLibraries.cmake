@@ -1,0 +1,79 @@
+# Which libvorbis and libogg the module encodes with.
+#   system: Debian's shared libraries, found through pkg-config (what a distribution packager wants).
+#   tuned:  the same versions built from Debian's source packages, static, with flags picked by
+#           measurement (bench/vorbis-flags), cached in the build tree by scripts/build-vorbis-libs.sh.
+# Both give the target rorovidu::vorbis (vorbisenc, vorbis and ogg).
+set(ROROVIDU_VORBIS "tuned" CACHE STRING "Vorbis libraries: system or tuned")
+set_property(CACHE ROROVIDU_VORBIS PROPERTY STRINGS system tuned)
+# Flags for the tuned build; the processor flags a target needs are added to them.
+set(ROROVIDU_VORBIS_FLAGS "-O3 -ffast-math -fsigned-char" CACHE STRING
+    "Compiler flags of the tuned libvorbis and libogg")
+# Faster still, but the result runs only on processors like the build machine's.
+option(ROROVIDU_VORBIS_MARCH_NATIVE "Build the tuned libraries with -march=native" OFF)
+set(ROROVIDU_VORBIS_CACHE "${PROJECT_BINARY_DIR}/vorbis-libs" CACHE PATH
+    "Where the tuned libraries and their sources are kept")
+
+set(_rorovidu_vorbis_builder "${CMAKE_CURRENT_LIST_DIR}/../scripts/build-vorbis-libs.sh")
+
+# The host triplet the builder configures for: native here, the compiler's own when crossing.
+function(rorovidu_vorbis_host out)
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(${out} native PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpmachine OUTPUT_VARIABLE triplet
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} ${triplet} PARENT_SCOPE)
+endfunction()
+
+# The flags the default tuned build uses on this target.
+function(rorovidu_vorbis_target_flags out)
+  set(flags "${ROROVIDU_VORBIS_FLAGS}")
+  rorovidu_vorbis_host(host)
+  # Without these, 32-bit x86 does its floating point on the x87 stack, which is much slower.
+  if(host MATCHES "^i[3-6]86-")
+    string(APPEND flags " -msse2 -mfpmath=sse")
+  endif()
+  if(ROROVIDU_VORBIS_MARCH_NATIVE)
+    string(APPEND flags " -march=native")
+  endif()
+  set(${out} "${flags}" PARENT_SCOPE)
+endfunction()
+
+# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix.
+function(rorovidu_vorbis_prefix out flags)
+  rorovidu_vorbis_host(host)
+  message(STATUS "Tuned libvorbis for ${host}: ${flags}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
+            bash ${_rorovidu_vorbis_builder} --cache ${ROROVIDU_VORBIS_CACHE} --host ${host}
+            --flags "${flags}"
+    OUTPUT_VARIABLE output RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Building the tuned libvorbis failed (${result})")
+  endif()
+  string(STRIP "${output}" output)
+  string(REGEX REPLACE ".*\n" "" prefix "${output}")
+  set(${out} "${prefix}" PARENT_SCOPE)
+endfunction()
+
+# Makes NAME an interface target linking the static vorbisenc, vorbis and ogg under PREFIX.
+function(rorovidu_vorbis_static_target name prefix)
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} SYSTEM INTERFACE ${prefix}/include)
+  target_link_libraries(${name} INTERFACE ${prefix}/lib/libvorbisenc.a ${prefix}/lib/libvorbis.a
+                        ${prefix}/lib/libogg.a m)
+endfunction()
+
+if(ROROVIDU_VORBIS STREQUAL "system")
+  pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+  add_library(rorovidu_vorbis INTERFACE)
+  target_link_libraries(rorovidu_vorbis INTERFACE PkgConfig::VORBIS)
+elseif(ROROVIDU_VORBIS STREQUAL "tuned")
+  rorovidu_vorbis_target_flags(_rorovidu_vorbis_flags)
+  rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}")
+  rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX})
+else()
+  message(FATAL_ERROR "ROROVIDU_VORBIS is '${ROROVIDU_VORBIS}': use system or tuned")
+endif()
+add_library(rorovidu::vorbis ALIAS rorovidu_vorbis)

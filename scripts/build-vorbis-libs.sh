@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Builds static libogg and libvorbis from Debian's own source packages, at the versions of the
+# installed -dev packages, for one host and one set of compiler flags, into a prefix under CACHE.
+# A prefix is keyed by the source versions, the host, the compiler and the flags, so asking again
+# for the same build returns at once. The fetched and unpacked sources stay in CACHE as well.
+#
+# Usage: scripts/build-vorbis-libs.sh --cache DIR [--host native|TRIPLET] [--flags "CFLAGS"]
+#                                     [--jobs N]
+# The prefix (with include/, lib/ and lib/pkgconfig/) is the last line written to stdout; all
+# progress goes to stderr. CC, AR and RANLIB in the environment override the compiler tools.
+set -euo pipefail
+
+usage() {
+  local text
+  text="$(sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//')"
+  if [ "${1:-2}" -eq 0 ]; then echo "$text"; else echo "$text" >&2; fi
+  exit "${1:-2}"
+}
+
+cache="" host="native" flags="-O2" jobs="$(nproc 2>/dev/null || echo 2)"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cache) cache="${2:?}"; shift 2 ;;
+    --host) host="${2:?}"; shift 2 ;;
+    --flags) flags="${2-}"; shift 2 ;;
+    --jobs) jobs="${2:?}"; shift 2 ;;
+    -h|--help) usage 0 ;;
+    *) usage ;;
+  esac
+done
+[ -n "$cache" ] || usage
+mkdir -p "$cache"
+cache="$(cd "$cache" && pwd)"
+
+log() { echo "build-vorbis-libs: $*" >&2; }
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+# --- tools --------------------------------------------------------------------------------------
+if [ "$host" = native ]; then
+  cc="${CC:-gcc}"
+  tool_prefix=""
+  needed=(gcc make dpkg-dev libogg-dev libvorbis-dev)
+else
+  # The posix-thread flavour is the one the rest of a mingw build links with.
+  cc="${CC:-$host-gcc-posix}"
+  tool_prefix="$host-"
+  needed=(make dpkg-dev libogg-dev libvorbis-dev)
+  case "$host" in
+    i686-w64-mingw32) needed+=(gcc-mingw-w64-i686-posix) ;;
+    x86_64-w64-mingw32) needed+=(gcc-mingw-w64-x86-64-posix) ;;
+  esac
+fi
+missing=()
+for package in "${needed[@]}"; do
+  status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  log "installing ${missing[*]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+# gcc-ar and gcc-ranlib keep link-time-optimisation objects usable inside the archives.
+ar="${AR:-${tool_prefix}gcc-ar}"
+ranlib="${RANLIB:-${tool_prefix}gcc-ranlib}"
+if [ -n "$tool_prefix" ] && ! command -v "$ar" >/dev/null; then
+  ar="${AR:-${tool_prefix}ar}" ranlib="${RANLIB:-${tool_prefix}ranlib}"
+fi
+command -v "$cc" >/dev/null || { log "no compiler $cc"; exit 1; }
+
+# --- the key ------------------------------------------------------------------------------------
+source_of() { dpkg-query -W -f='${source:Package} ${source:Version}' "$1"; }
+read -r ogg_pkg ogg_ver <<<"$(source_of libogg-dev)"
+read -r vorbis_pkg vorbis_ver <<<"$(source_of libvorbis-dev)"
+compiler="$("$cc" --version | head -n 1)"
+key_text="$ogg_pkg=$ogg_ver $vorbis_pkg=$vorbis_ver host=$host cc=$compiler flags=$flags"
+key="$host-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
+prefix="$cache/$key"
+
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$key_text" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# --- sources ------------------------------------------------------------------------------------
+# A fresh Debian machine lists only binary packages; mirror its deb entries as deb-src entries.
+enable_deb_src() {
+  local list=/etc/apt/sources.list.d/rorovidu-deb-src.sources
+  if grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' /etc/apt/sources.list \
+       /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+    return 0
+  fi
+  log "enabling deb-src entries in $list"
+  local text=""
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    text+="$(sed -E 's/^Types:.*$/Types: deb-src/' "$file")"$'\n\n'
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    local lines
+    lines="$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list)"
+    if [ -n "$lines" ]; then
+      list=/etc/apt/sources.list.d/rorovidu-deb-src.list
+      text="$lines"$'\n'
+    fi
+  fi
+  [ -n "$text" ] || { log "no deb entries to mirror as deb-src"; exit 1; }
+  printf '%s' "$text" | "${sudo[@]}" tee "$list" >/dev/null
+  apt_get update -qq
+}
+
+fetch_source() { # package version -> unpacked folder
+  local pkg="$1" ver="$2"
+  local dir="$cache/src/$pkg-$ver"
+  if [ ! -f "$dir/.unpacked" ]; then
+    mkdir -p "$cache/downloads"
+    local dsc="$cache/downloads/${pkg}_${ver#*:}.dsc"
+    if [ ! -f "$dsc" ]; then
+      enable_deb_src
+      # The source lists may be older than the package lists: refresh once, then fail loudly.
+      (cd "$cache/downloads" && apt-get source --download-only "$pkg=$ver" >&2) ||
+        { apt_get update -qq &&
+          (cd "$cache/downloads" && apt-get source --download-only "$pkg=$ver" >&2); }
+    fi
+    rm -rf "$dir"
+    mkdir -p "$cache/src"
+    dpkg-source --no-check -x "$dsc" "$dir" >&2
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+ogg_src="$(fetch_source "$ogg_pkg" "$ogg_ver")"
+vorbis_src="$(fetch_source "$vorbis_pkg" "$vorbis_ver")"
+
+# --- build --------------------------------------------------------------------------------------
+work="$cache/work/$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+configure_args=(--prefix="$prefix" --disable-shared --enable-static --with-pic)
+[ "$host" = native ] || configure_args+=(--host="$host")
+# Both configure scripts put their own optimisation flags in front of the caller's; CFLAGS given
+# to make replaces that whole line, so the flags asked for are the only ones used.
+run_logged() { # log file, command... : keeps the output quiet unless the step fails
+  local logfile="$1"
+  shift
+  "$@" >"$logfile" 2>&1 || { tail -n 60 "$logfile" >&2; log "failed: $*"; exit 1; }
+}
+build_one() { # source folder, build folder, extra configure arguments...
+  local src="$1" dir="$2"
+  shift 2
+  mkdir -p "$dir"
+  cd "$dir"
+  run_logged configure.log env CC="$cc" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" \
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" "$src/configure" "${configure_args[@]}" "$@"
+  run_logged make.log make -j"$jobs" CFLAGS="$flags"
+  run_logged install.log make install
+  cd - >/dev/null
+}
+log "building $ogg_pkg $ogg_ver and $vorbis_pkg $vorbis_ver for $host with: $flags"
+build_one "$ogg_src" "$work/ogg"
+build_one "$vorbis_src" "$work/vorbis" --with-ogg="$prefix" --disable-docs --disable-examples \
+  --disable-oggtest
+printf '%s' "$key_text" >"$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
