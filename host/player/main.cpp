@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "commands/usage_error.h"
 #include "system/module_loader.h"
+#include "system/program_arguments.h"
 #include "system/terminal.h"
 
 #ifndef ROROVIDU_VERSION
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   // "-q 0.5" means the same everywhere.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = player::ProgramArguments(argc, argv);
   try {
     return Run(arguments);
   } catch (const player::UsageError& error) {

@@ -6,7 +6,7 @@
 #include "commands/option_parser.h"
 #include "commands/usage_error.h"
 #include "inputs/test_signal_input.h"
-#include "tags/text_charset.h"
+#include "system/program_arguments.h"
 
 namespace player {
 namespace {
@@ -178,9 +178,8 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
         options.testSignalSeconds = ParseTestSignalSeconds(option.value);
         break;
       default:
-        // The command line arrives in the locale's character set.
         options.tags.texts[static_cast<std::size_t>(option.id - kTagFirst)] =
-            AnsiToUtf8(option.value);
+            ArgumentToUtf8(option.value);
     }
   }
   options.inputs = std::move(parsed.operands);

@@ -1,6 +1,5 @@
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "encoding/progress_display.h"
 #include "inputs/test_signal_input.h"
 #include "outputs/output_naming.h"
+#include "system/files.h"
 #include "system/interrupt.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
@@ -29,7 +29,8 @@ struct PlannedJob {
 std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
                                  const VorbisEncParam& settings) {
   std::optional<std::string> folder;
-  if (options.output && *options.output != "-" && std::filesystem::is_directory(*options.output)) {
+  if (options.output && *options.output != "-" &&
+      KindOfPath(*options.output) == PathKind::Directory) {
     folder = options.output;
   } else if (options.output && options.InputCount() > 1) {
     throw UsageError("-o FILE takes one input; for several, name a folder");

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "commands/command_line.h"
+#include "inputs/pcm_input.h"
 
 namespace player {
 namespace {
@@ -40,15 +41,13 @@ constexpr const char* kSettingsPart =
 const std::map<std::string, std::string>& CommandTexts() {
   static const std::map<std::string, std::string> texts = {
       {"encode",
-       std::string(
-           "usage: rorovidu encode [options] INPUT...\n"
-           "       rorovidu encode --test-signal SECONDS [options] [INPUT...]\n"
-           "\n"
-           "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
-           "directly, other formats (FLAC, AIFF, CAF, W64, ...) through libsndfile. Each\n"
-           "output is written beside its input, named after it, unless -o says otherwise;\n"
-           "it appears only once it is complete, and a failed or cancelled encoding leaves\n"
-           "no file and changes no existing one.\n"
+       std::string("usage: rorovidu encode [options] INPUT...\n"
+                   "       rorovidu encode --test-signal SECONDS [options] [INPUT...]\n"
+                   "\n") +
+           kInputFormatsHelp +
+           "Each output is written beside its input, named after it, unless -o says\n"
+           "otherwise; it appears only once it is complete, and a failed or cancelled\n"
+           "encoding leaves no file and changes no existing one.\n"
            "\n"
            "  -o, --output FILE      the output of a single input; a folder takes outputs\n"
            "                         of any number; \"-\" writes plain Ogg Vorbis to\n"
@@ -64,7 +63,7 @@ const std::map<std::string, std::string>& CommandTexts() {
            "                         music, 44.1 kHz stereo 16-bit, the same on every run,\n"
            "                         titled \"RoRovidu test signal\"; named test-signal.wav,\n"
            "                         so its output is test-signal.ogg (.wav with --riff)\n"
-           "                         in the current folder unless -o says otherwise\n") +
+           "                         in the current folder unless -o says otherwise\n" +
            kSettingsPart},
       {"settings",
        std::string("usage: rorovidu settings --show [options]\n"

@@ -31,11 +31,14 @@ class PcmInput {
 // The samples of a WAV file whose header has been read; `input` stands at the first sample.
 std::unique_ptr<PcmInput> MakeWavInput(std::unique_ptr<ByteInput> input, WavLayout layout);
 
-// Any file libsndfile reads, at the sample width the encoder takes, or as 32-bit float.
-std::unique_ptr<PcmInput> OpenSndfileInput(const std::string& path);
+// Any file the build's decoding library reads (libsndfile), at the sample width the encoder
+// takes, or as 32-bit float. Throws InputError in a build without one.
+std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path);
+// What the help says about the inputs the build reads, in whole lines.
+extern const char* const kInputFormatsHelp;
 
 // "-" reads a WAV stream from standard input. WAV files are read directly; other files, and WAV
-// files whose samples need decoding, through libsndfile. Throws InputError or FileError.
+// files whose samples need decoding, through OpenDecodedInput. Throws InputError or FileError.
 std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path);
 
 }  // namespace player

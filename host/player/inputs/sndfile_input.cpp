@@ -154,7 +154,11 @@ static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
 
 }  // namespace
 
-std::unique_ptr<PcmInput> OpenSndfileInput(const std::string& path) {
+const char* const kInputFormatsHelp =
+    "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
+    "directly, other formats (FLAC, AIFF, CAF, W64, ...) through libsndfile.\n";
+
+std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)

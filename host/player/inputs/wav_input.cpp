@@ -80,7 +80,7 @@ std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
     std::size_t got = file.Read(head, sizeof head);
     file.Seek(0, SeekOrigin::Begin);
     if (!IsRiffWaveHead(head, got))
-      return OpenSndfileInput(path);
+      return OpenDecodedInput(path);
   }
   auto input = std::make_unique<FileByteInput>(std::move(file));
   WavLayout layout = ParseWavHeader(*input);
@@ -90,7 +90,7 @@ std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
                        std::to_string(layout.format.bitsPerSample) +
                        " bits) can only be read from a file, not from a pipe");
     }
-    return OpenSndfileInput(path);
+    return OpenDecodedInput(path);
   }
   return MakeWavInput(std::move(input), std::move(layout));
 }

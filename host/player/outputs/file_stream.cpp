@@ -92,12 +92,12 @@ VssULong FileStream::Seek(VssLong offset, VssULong origin, VssULong /*reserved*/
   const SeekOrigin from = origin == kSeekBegin ? SeekOrigin::Begin
                           : origin == kSeekEnd ? SeekOrigin::End
                                                : SeekOrigin::Current;
+  // A pipe cannot seek; that alone spoils nothing already written, so it is not remembered.
+  if (!file_.CanSeek())
+    return VSS_FAIL;
   try {
     bufferStart_ = file_.Seek(offset, from);
   } catch (const FileError& failure) {
-    // A pipe cannot seek; that alone spoils nothing already written, so it is not remembered.
-    if (failure.error() == ESPIPE)
-      return VSS_FAIL;
     Remember(failure);
     return kStatusStreamFailed;
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,23 @@ struct FileIdentity {
 
 // The identity of the file at `path`, or nothing when there is none.
 std::optional<FileIdentity> IdentifyPath(const std::string& path);
+
+// What tells one state of a file from the next: another file under the name, a later write, a
+// new size.
+struct FileVersion {
+  FileIdentity identity;
+  std::int64_t modified = 0;  // in the system's own units
+  std::uint64_t size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+std::optional<FileVersion> VersionOfPath(const std::string& path);
+
+// Paths in the program are text in the form the file calls here take. The standard library's
+// paths, and the paths the host core library hands the module, have forms of their own on some
+// systems (UTF-16, and the ANSI code page, on Windows).
+std::filesystem::path ToFilesystemPath(const std::string& path);
+std::string FromFilesystemPath(const std::filesystem::path& path);
+std::string FromHostPath(const std::string& hostPath);
 
 enum class SeekOrigin { Begin, Current, End };
 

@@ -65,6 +65,28 @@ std::optional<FileIdentity> IdentifyPath(const std::string& path) {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FileVersion> VersionOfPath(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return std::nullopt;
+  return FileVersion{
+      {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+      static_cast<std::uint64_t>(info.st_size)};
+}
+
+std::filesystem::path ToFilesystemPath(const std::string& path) {
+  return std::filesystem::path(path);
+}
+
+std::string FromFilesystemPath(const std::filesystem::path& path) {
+  return path.string();
+}
+
+std::string FromHostPath(const std::string& hostPath) {
+  return hostPath;
+}
+
 PathKind KindOfPath(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
@@ -192,27 +214,6 @@ std::uint64_t File::Seek(std::int64_t offset, SeekOrigin origin) {
   if (position < 0)
     Fail("seek in", errno);
   return static_cast<std::uint64_t>(position);
-}
-
-std::uint64_t File::Skip(std::uint64_t length) {
-  if (IsRegular()) {
-    std::uint64_t here = Seek(0, SeekOrigin::Current);
-    std::uint64_t size = Size().value_or(here);
-    std::uint64_t step = size > here ? std::min(length, size - here) : 0;
-    Seek(static_cast<std::int64_t>(step), SeekOrigin::Current);
-    return step;
-  }
-  std::vector<unsigned char> scratch(64 * 1024);
-  std::uint64_t done = 0;
-  while (done < length) {
-    std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), length - done));
-    std::size_t got = Read(scratch.data(), want);
-    done += got;
-    if (got < want)
-      break;
-  }
-  return done;
 }
 
 void File::Sync() {

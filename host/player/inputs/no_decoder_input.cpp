@@ -1,0 +1,16 @@
+#include "inputs/input_error.h"
+#include "inputs/pcm_input.h"
+
+namespace player {
+
+const char* const kInputFormatsHelp =
+    "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
+    "directly; this build has no decoding library, so it reads no other format.\n";
+
+std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& /*path*/) {
+  throw InputError(
+      "cannot read this file: this build reads WAV files of integer PCM (8 to 32 bits) or "
+      "32-bit float only");
+}
+
+}  // namespace player

@@ -1,0 +1,93 @@
+#include <windows.h>
+
+#include <string>
+
+#include "system/terminal.h"
+#include "system/utf16_win.h"
+
+namespace player {
+namespace {
+
+// The progress display clears its line with this sequence; older consoles show it as text.
+constexpr std::string_view kClearLine = "\r\033[K";
+
+HANDLE ErrorHandle() {
+  return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// Asks the console to read escape sequences itself; false where it cannot.
+bool ConsoleReadsSequences(HANDLE handle) {
+  static const bool reads = [handle] {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) &&
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }();
+  return reads;
+}
+
+std::string WithoutSequences(std::string_view text) {
+  const std::string blank = "\r" + std::string(StandardErrorColumns() - 1, ' ') + "\r";
+  std::string out;
+  for (auto at = text.find(kClearLine); at != std::string_view::npos; at = text.find(kClearLine)) {
+    out.append(text.substr(0, at));
+    out.append(blank);
+    text.remove_prefix(at + kClearLine.size());
+  }
+  out.append(text);
+  return out;
+}
+
+void WriteBytes(HANDLE handle, std::string_view text) {
+  while (!text.empty()) {
+    DWORD put = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) ||
+        put == 0) {
+      return;
+    }
+    text.remove_prefix(put);
+  }
+}
+
+}  // namespace
+
+bool StandardErrorIsTerminal() {
+  return IsConsole(ErrorHandle());
+}
+
+int StandardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(ErrorHandle(), &info)) {
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (columns > 1)
+      return columns;
+  }
+  return 80;
+}
+
+void WriteStandardError(std::string_view text) {
+  HANDLE handle = ErrorHandle();
+  if (!IsConsole(handle)) {
+    // Redirected: the bytes as they are, UTF-8 like everything the program writes to files.
+    WriteBytes(handle, text);
+    return;
+  }
+  // The console shows UTF-16 whatever its code page, so file names keep every character.
+  const std::wstring wide =
+      WideFromUtf8(ConsoleReadsSequences(handle) ? std::string(text) : WithoutSequences(text));
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    DWORD put = 0;
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &put, nullptr) ||
+        put == 0) {
+      return;
+    }
+    rest.remove_prefix(put);
+  }
+}
+
+}  // namespace player
