@@ -16,6 +16,7 @@
 #include "platform/win_time.h"
 #include "riff_container.h"
 #include "settings/encoder_cfg.h"
+#include "settings/param_ranges.h"
 #include "vorbis_comment.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"
@@ -132,7 +133,8 @@ class EncodingPass {
   }
 
   void StartLibrary() {
-    ConfigureEncoder(library_.info.ForInit(), *in_.settings, format_.channels,
+    // The host's record may hold anything; only values the reader could have produced go on.
+    ConfigureEncoder(library_.info.ForInit(), ClampToReaderRanges(*in_.settings), format_.channels,
                      static_cast<long>(format_.rate));
     vorbis_analysis_init(library_.dsp.ForInit(), library_.info.get());
     vorbis_block_init(library_.dsp.get(), library_.block.ForInit());

@@ -5,6 +5,7 @@
 
 #include "platform/win_profile.h"
 #include "settings/bitrate_table.h"
+#include "settings/param_ranges.h"
 #include "settings/settings_path.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
@@ -13,7 +14,6 @@ namespace rorovidu {
 namespace {
 
 constexpr char kSection[] = "aotuvEncoder";
-constexpr int kMaxLpfCutoff = 48000;
 
 bool TextEquals(const char* key, const char* defaultText, const char* word) {
   // Sixteen bytes as the file format has always been read: a longer value compares by its

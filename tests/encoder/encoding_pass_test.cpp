@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -228,6 +230,47 @@ TEST_F(PassTest, HostSettingsAreUsedAndNeverReleased) {
   EXPECT_EQ(CoreLiveAllocations(), live);
   EXPECT_EQ(param->Bitrate, 160);
   CoreFree(param);
+}
+
+// A host may hand in a record that no Encoder.cfg could produce. A hard minimum far above the
+// nominal bitrate, with a maximum below it, once had the library pad every packet: megabytes of
+// output for a few dozen samples.
+TEST_F(PassTest, RecordsNoEncoderCfgCouldHoldStillGiveASmallStream) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::uint32_t kHard = FlagChannelCoupling | FlagHardLimit;
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    int bitrate, quality, cutoff, minBitrate, maxBitrate;
+  };
+  const Case cases[] = {
+      {"hard minimum at the top, maximum at the bottom", kHard, 128, 40, -1, kMax, kMin + 1},
+      {"the same at bitrate 0", kHard, 0, 40, -1, kMax, kMin},
+      {"hard minimum of 335,000 kbps, maximum of 0", kHard | FlagBitrateLimit, 128, 40, -1, 335000,
+       0},
+      {"cut-off and limits far out of range", kHard | FlagBitrateLimit, 96, 40, kMax, kMax, kMin},
+      {"quality mode with hard limits", kHard, -1, 40, -1, kMax, kMin},
+      {"quality far outside the dialog's range", FlagChannelCoupling, -1, kMax, -1, 48, 352},
+  };
+  constexpr int kFrames = 66;
+  for (const Case& c : cases) {
+    for (int channels : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", channels " + std::to_string(channels));
+      VorbisEncParam param{kFourCC_ABFW, sizeof(VorbisEncParam), c.flags,     c.bitrate, c.quality,
+                           c.cutoff,     c.minBitrate,           c.maxBitrate};
+      const VorbisEncParam given = param;
+      MemorySource source(support::FormatOf(SampleFormat::S16, channels, 22050),
+                          std::vector<std::uint8_t>(std::size_t{2} * channels * kFrames, 7));
+      MemoryStream stream;
+      ASSERT_EQ(Encode(0, source, stream, {&param}), VSS_OK);
+      EXPECT_LT(stream.bytes().size(), 64u << 10);
+      const oggread::Decoded decoded = oggread::Decode(stream.bytes());
+      ASSERT_TRUE(decoded.opened);
+      EXPECT_EQ(decoded.samples[0].size(), std::size_t{kFrames});
+      EXPECT_EQ(std::memcmp(&param, &given, sizeof param), 0) << "the host's record was changed";
+    }
+  }
 }
 
 TEST_F(PassTest, NoRoomForASettingsRecordStopsBeforeTheInput) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 
 #include "host_control.h"
 #include "settings/bitrate_table.h"
+#include "settings/param_ranges.h"
 #include "settings/settings_path.h"
 #include "support/file_size_limit.h"
 #include "support/temp_settings_folder.h"
@@ -84,6 +86,9 @@ TEST_P(EncoderCfgRead, MakesARecordThatKeepsTheInvariants) {
   EXPECT_EQ(*param, GetParam().expected);
   EXPECT_EQ(index, GetParam().index);
   EXPECT_EQ(rorovidu::BitrateTable[static_cast<std::size_t>(index)], param->Bitrate);
+  // Records from hosts are held to these same ranges; one the reader made must come through as it
+  // is, so it encodes exactly as before.
+  EXPECT_EQ(rorovidu::ClampToReaderRanges(*param), *param);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +141,44 @@ INSTANTIATE_TEST_SUITE_P(
             "NamesIgnoreCaseAndBlanksAndQuotes",
             "[AOTUVENCODER]\nbitrate = \"64\"\n  usechannelcoupling = 'False'  \nQUALITY=-10\n",
             Record(0, 64, -10, -1, 48, 352), 2}));
+
+// What a host hands back may hold anything; each value goes to the nearest one the reader could
+// have produced, and the rest of the record stays as given.
+TEST(ClampToReaderRanges, BringsValuesIntoTheRangesTheReaderKeeps) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* name;
+    VorbisEncParam given;
+    VorbisEncParam clamped;
+  };
+  VorbisEncParam foreign = Record(C | 0x80, 128, 40, -1, 48, 352);
+  foreign.FourCC = 0x12345678;
+  foreign.Size = 99;
+  const Case cases[] = {
+      {"hard minimum above the bitrate, maximum below it", Record(C | H, 128, 40, -1, kMax, kMin),
+       Record(C | H, 128, 40, -1, 128, 128)},
+      {"bitrate 0 keeps its limits around the fallback", Record(C | L | H, 0, 40, -1, 500, 10),
+       Record(C | L | H, 0, 40, -1, 128, 128)},
+      {"bitrate above the table", Record(C | L, 100000, 40, -1, 48, 352),
+       Record(C | L, 352, 40, -1, 48, 352)},
+      {"bitrate below the table", Record(C, 1, 40, -1, 0, 1), Record(C, 48, 40, -1, 0, 48)},
+      {"bitrate between entries stays", Record(C, 75, 40, -1, 48, 352),
+       Record(C, 75, 40, -1, 48, 352)},
+      {"quality mode drops the limits", Record(C | L | H, -5, 40, -1, 500, -7),
+       Record(C, -5, 40, -1, 500, -7)},
+      {"negative minimum", Record(C, -1, 40, -1, kMin, 352), Record(C, -1, 40, -1, 0, 352)},
+      {"cut-off above the ceiling", Record(C, 128, 40, kMax, 48, 352),
+       Record(C, 128, 40, 48000, 48, 352)},
+      {"quality is the library's to judge", Record(C, -1, kMin, kMin, 48, 352),
+       Record(C, -1, kMin, kMin, 48, 352)},
+      {"tag, size and other flag bits are kept", foreign, foreign},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rorovidu::ClampToReaderRanges(c.given), c.clamped);
+  }
+}
 
 TEST_F(EncoderCfgTest, NoFileGivesTheDefaultRecord) {
   ASSERT_FALSE(folder_.cfgExists());
@@ -198,6 +241,7 @@ TEST_P(EncoderCfgRoundTrip, ReadsBackWhatWasWritten) {
   const ParamPtr param = Read();
   ASSERT_NE(param, nullptr);
   EXPECT_EQ(*param, GetParam().read);
+  EXPECT_EQ(rorovidu::ClampToReaderRanges(*param), *param);
   const std::string file = folder_.readCfg();
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9) << file;
 }
