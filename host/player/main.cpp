@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -6,6 +7,7 @@
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/usage_error.h"
+#include "system/files.h"
 #include "system/module_loader.h"
 #include "system/program_arguments.h"
 #include "system/terminal.h"
@@ -53,14 +55,21 @@ int Run(const std::vector<std::string>& arguments) {
   throw player::UsageError("unknown command '" + first + "'");
 }
 
-}  // namespace
+// Reports go through stdio's buffer, so a write that fails may show only when the buffer is
+// flushed at the end; a report that never got out must not end as a success.
+int FinishStandardOutput(int status) {
+  const int earlier = errno;
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return status;
+  // A failure inside an earlier write left its number behind, and nothing since has set another.
+  const int error = errno != 0 ? errno : earlier != 0 ? earlier : EIO;
+  player::WriteStandardError("rorovidu: cannot write standard output: " + player::ErrorText(error) +
+                             "\n");
+  return status != 0 ? status : player::kExitFailure;
+}
 
-int main(int argc, char** argv) {
-  // Tags reach the module in the locale's character set. Numbers stay in the C form, so that
-  // "-q 0.5" means the same everywhere.
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
-  const std::vector<std::string> arguments = player::ProgramArguments(argc, argv);
+int RunReportingErrors(const std::vector<std::string>& arguments) {
   try {
     return Run(arguments);
   } catch (const player::UsageError& error) {
@@ -71,4 +80,15 @@ int main(int argc, char** argv) {
     player::WriteStandardError(std::string("rorovidu: ") + error.what() + "\n");
     return player::kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Tags reach the module in the locale's character set. Numbers stay in the C form, so that
+  // "-q 0.5" means the same everywhere.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  const std::vector<std::string> arguments = player::ProgramArguments(argc, argv);
+  return FinishStandardOutput(RunReportingErrors(arguments));
 }

@@ -38,6 +38,7 @@ class Child {
     std::string stdinPath = "/dev/null";
     bool stdinPipe = false;
     std::vector<std::string> environment;  // "NAME=value", added to the test's own
+    std::string stdoutPath;                // empty: caught for Result::out
   };
 
   Child(const std::vector<std::string>& command, const std::string& scratch, const Setup& setup)
@@ -53,8 +54,13 @@ class Child {
       posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.stdinPath.c_str(), O_RDONLY,
                                        0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (setup.stdoutPath.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.stdoutPath.c_str(), O_WRONLY,
+                                       0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment;

@@ -402,6 +402,24 @@ TEST_F(PlayerCli, AFullDiskIsReportedAndTheDeviceStaysADevice) {
   }
 }
 
+// Standard output waits in stdio's buffer, so a full disk shows only when it is flushed; a
+// command whose report never got out must not end as a success.
+TEST_F(PlayerCli, AFullDiskOnStandardOutputFailsEveryCommandThatPrints) {
+  ASSERT_EQ(Run({"encode", MakeWav("song.wav")}).exitCode, 0);
+  const std::vector<std::string> commands[] = {
+      {"info", Path("song.ogg")}, {"info"},           {"settings", "--show"}, {"--help"},
+      {"help", "encode"},         {"info", "--help"}, {"--version"},
+  };
+  Child::Setup full;
+  full.stdoutPath = "/dev/full";
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(testing::PrintToString(command));
+    Result result = Run(command, full);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "rorovidu: cannot write standard output: No space left on device\n");
+  }
+}
+
 TEST_F(PlayerCli, InfoDescribesTheModuleAndFindsDamage) {
   Result module = Run({"info"});
   ASSERT_EQ(module.exitCode, 0) << module.err;
