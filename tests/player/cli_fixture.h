@@ -8,11 +8,13 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/child_process.h"
@@ -151,6 +153,30 @@ class PlayerCli : public testing::Test {
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // Whether `pid` holds a file of the work folder open other than `input`: its output under way,
+  // whether that has a hidden name or none at all yet.
+  bool WritesIntoWork(pid_t pid, const std::string& input) const {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (target.rfind(work_ + "/", 0) == 0 && target != input)
+        return true;
+    }
+    return false;
+  }
+
+  // Waits until the program has begun to write its output.
+  bool AwaitOutputUnderWay(pid_t pid, const std::string& input) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!WritesIntoWork(pid, input)) {
+      if (std::chrono::steady_clock::now() >= deadline)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 
   std::string MakeSndfile(const std::string& name, int format, int channels, int rate,
