@@ -1,5 +1,6 @@
 // What the program does to the files it writes and to those already there: a stopped encoding
 // leaves nothing behind, however it is stopped.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -45,7 +46,11 @@ TEST_F(PlayerCli, EveryTerminationSignalLeavesNoFileAndTheOlderOutputAsItWas) {
       for (int number : c.signals)
         child.Signal(number);
       Result result = child.Wait();
-      EXPECT_EQ(result.exitCode, 128 + c.signals.front()) << result.err;
+      // Signals pending together arrive lowest number first, so either may be the one that ends it.
+      std::vector<int> statuses;
+      for (int number : c.signals)
+        statuses.push_back(128 + number);
+      EXPECT_THAT(statuses, testing::Contains(result.exitCode)) << result.err;
       EXPECT_EQ(ReadText(output), "old");
       EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"large.wav", fs::path(output).filename()}));
       // A stray file would otherwise show again in every case that follows.

@@ -317,19 +317,7 @@ TEST_F(PlayerCli, CtrlCStopsTheEncodingAndLeavesNoFile) {
                 setup);
     if (fromPipe)
       child.Feed(header);
-    // The temporary output shows that the encoding is under way.
-    auto started = [&] {
-      for (const std::string& name : WorkFiles()) {
-        if (name.rfind(".out.ogg.", 0) == 0)
-          return true;
-      }
-      return false;
-    };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!started() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(started()) << "the encoding never began";
+    ASSERT_TRUE(AwaitOutputUnderWay(child.pid(), large)) << "the encoding never began";
     child.Signal(SIGINT);
     Result result = child.Wait();
     EXPECT_EQ(result.exitCode, 130) << result.err;

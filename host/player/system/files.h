@@ -103,25 +103,46 @@ class File {
   bool regular_ = false;
 };
 
-// A new output file, written under a temporary name in the folder of its final path and renamed
-// onto that path by Commit. Until then an older file of the final name stays as it was; an output
-// that is never committed is removed.
+// How a pending output is kept until Commit.
+enum class Staging {
+  // A file without a name (O_TMPFILE), which no way of ending the program can leave behind;
+  // a named one where the file system offers none.
+  Unnamed,
+  Named,  // a hidden name in the same folder
+};
+
+// A new output file, written in the folder of its final path and put onto that path by Commit.
+// Until then an older file of the final name stays as it was; an output that is never committed
+// is removed. A final path that is a symbolic link stays one: the file it leads to is replaced.
 class PendingOutput {
  public:
   explicit PendingOutput(const std::string& finalPath);
+  PendingOutput(const std::string& finalPath, Staging staging);
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
   ~PendingOutput();
 
   File& file() { return file_; }
+  // Empty while the output has no name.
   const std::string& temporaryPath() const { return temporaryPath_; }
+  // The file the output will become, symbolic links followed.
+  const std::string& targetPath() const { return targetPath_; }
   void Commit();
 
  private:
-  std::string finalPath_;
+  void CreateUnnamed();
+  void CreateNamed();
+  void LinkInPlace();
+
+  std::string targetPath_;
   std::string temporaryPath_;
+  int temporarySlot_ = -1;
   File file_;
   bool committed_ = false;
 };
+
+// Where a path leads once every symbolic link on its last component is followed; the path itself
+// when it is no link. The result need not exist (a link may lead to a file not yet made).
+std::string FollowLinks(const std::string& path);
 
 }  // namespace player

@@ -4,8 +4,9 @@
 
 namespace player {
 
-// Catches SIGINT and SIGTERM from now on. A second signal of the same kind ends the program at
-// once, for a pass that no longer answers.
+// Catches every signal whose default would end the program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE, ...) from now on. A second one ends the program at once, for a pass that no longer
+// answers, after removing every temporary file still registered.
 void InstallInterruptHandlers();
 
 // The signal that asked the program to stop, 0 while none has.
@@ -16,5 +17,11 @@ inline bool InterruptRequested() {
 
 // The exit status a shell expects after that signal (128 + its number).
 int InterruptExitStatus();
+
+// A named temporary file that a program ended by a second signal must not leave behind. Answers a
+// slot for ForgetTemporaryFile, or -1 when every slot is taken (the file is then only removed on
+// the ordinary way out).
+int RegisterTemporaryFile(const char* path);
+void ForgetTemporaryFile(int slot);
 
 }  // namespace player
