@@ -340,8 +340,18 @@ FileIdentity File::Identity() const {
   return information ? IdentityFrom(*information) : FileIdentity{};
 }
 
+std::string FollowLinks(const std::string& path) {
+  // Symbolic links need a privilege on Windows and are rare; one given as output is replaced like
+  // a file there.
+  return path;
+}
+
 PendingOutput::PendingOutput(const std::string& finalPath)
-    : finalPath_(finalPath), file_(-1, finalPath, false) {
+    : PendingOutput(finalPath, Staging::Named) {}
+
+// Windows has no file without a name; the hidden name is the only staging there is.
+PendingOutput::PendingOutput(const std::string& finalPath, Staging)
+    : targetPath_(finalPath), file_(-1, finalPath, false) {
   const std::string stem = FolderOf(finalPath) + "\\" + NameOf(finalPath) + ".";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const std::string candidate = stem + TemporarySuffix() + ".tmp";
@@ -364,17 +374,17 @@ PendingOutput::PendingOutput(const std::string& finalPath)
 PendingOutput::~PendingOutput() {
   if (committed_ || temporaryPath_.empty())
     return;
-  file_ = File(-1, finalPath_, false);
+  file_ = File(-1, targetPath_, false);
   DeleteFileW(WideFromUtf8(temporaryPath_).c_str());
 }
 
 void PendingOutput::Commit() {
   file_.Sync();
   // Windows renames no file that is still open without delete sharing.
-  file_ = File(-1, finalPath_, false);
-  if (!MoveFileExW(WideFromUtf8(temporaryPath_).c_str(), WideFromUtf8(finalPath_).c_str(),
+  file_ = File(-1, targetPath_, false);
+  if (!MoveFileExW(WideFromUtf8(temporaryPath_).c_str(), WideFromUtf8(targetPath_).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    FailOn("write", finalPath_, GetLastError());
+    FailOn("write", targetPath_, GetLastError());
   }
   committed_ = true;
 }

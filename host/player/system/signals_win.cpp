@@ -35,4 +35,12 @@ int InterruptExitStatus() {
   return number == 0 ? 0 : 128 + number;
 }
 
+// A temporary file is open without delete sharing while it is written, so a handler could not
+// remove it; the ordinary way out removes it instead.
+int RegisterTemporaryFile(const char*) {
+  return -1;
+}
+
+void ForgetTemporaryFile(int) {}
+
 }  // namespace player
