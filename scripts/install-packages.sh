@@ -5,11 +5,11 @@
 set -euo pipefail
 
 profile="${1:-runtime}"
-packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libgtk-3-dev
+packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libtag1-dev libsoxr-dev libgtk-3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
 case "$profile" in
   runtime) ;;
-  test) packages+=(ffmpeg vorbis-tools xvfb xauth locales) ;;
+  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales) ;;
   bench) packages+=(ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
   *) echo "usage: $0 runtime|test|bench" >&2; exit 2 ;;
 esac

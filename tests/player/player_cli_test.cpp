@@ -81,7 +81,7 @@ TEST_F(PlayerCli, TagsOfTheInputAndOfTheCommandLineBecomeComments) {
                  .chunk("LIST", playertest::InfoListBody({{"ICMT", "File comment"}}))
                  .build());
   Result result = Run({"encode", "--title", "Given title", "--album", "Given album", "--comment",
-                       "", Path("tagged.wav")});
+                       "COMMENT=", Path("tagged.wav")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> comments = DecodeWithVorbisfile(Path("tagged.ogg")).comments;
   EXPECT_NE(std::find(comments.begin(), comments.end(), "title=Given title"), comments.end());

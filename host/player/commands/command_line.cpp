@@ -7,6 +7,7 @@
 #include "commands/usage_error.h"
 #include "inputs/test_signal_input.h"
 #include "system/program_arguments.h"
+#include "tags/text_charset.h"
 
 namespace player {
 namespace {
@@ -32,8 +33,15 @@ enum OptionId {
   kNoInputTags,
   kShow,
   kTestSignal,
-  kTagFirst,  // one id per tag field from here on
+  kComment,
+  kPicture,
+  kInputCharset,
+  kTagFirst,  // one id per record text from here on
 };
+
+constexpr int TagOption(TagField field) {
+  return kTagFirst + static_cast<int>(field);
+}
 
 constexpr OptionEntry kCommonOptions[] = {
     {"help", 'h', false, kHelp},
@@ -55,13 +63,16 @@ constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"jobs", 'j', true, kJobs},
     {"no-input-tags", 0, false, kNoInputTags},
     {"test-signal", 0, true, kTestSignal},
-    {"title", 0, true, kTagFirst + static_cast<int>(TagField::Title)},
-    {"artist", 0, true, kTagFirst + static_cast<int>(TagField::Artist)},
-    {"album", 0, true, kTagFirst + static_cast<int>(TagField::Album)},
-    {"date", 0, true, kTagFirst + static_cast<int>(TagField::Date)},
-    {"track", 0, true, kTagFirst + static_cast<int>(TagField::TrackNumber)},
-    {"genre", 0, true, kTagFirst + static_cast<int>(TagField::Genre)},
-    {"comment", 0, true, kTagFirst + static_cast<int>(TagField::Comment)},
+    {"title", 't', true, TagOption(TagField::Title)},
+    {"artist", 'a', true, TagOption(TagField::Artist)},
+    {"album", 'l', true, TagOption(TagField::Album)},
+    {"date", 'd', true, TagOption(TagField::Date)},
+    {"tracknum", 'N', true, TagOption(TagField::TrackNumber)},
+    {"track", 0, true, TagOption(TagField::TrackNumber)},
+    {"genre", 'G', true, TagOption(TagField::Genre)},
+    {"comment", 'c', true, kComment},
+    {"picture", 0, true, kPicture},
+    {"input-charset", 0, true, kInputCharset},
 };
 
 constexpr OptionEntry kShowOption[] = {{"show", 0, false, kShow}};
@@ -140,6 +151,16 @@ double ParseTestSignalSeconds(const std::string& text) {
   return value;
 }
 
+// oggenc's form: the field name, '=', and the value, which may hold '=' itself.
+CommentField ParseCommentOption(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || !IsFieldName(text.substr(0, equals))) {
+    throw UsageError("--comment takes TAG=VALUE, a field name of ASCII letters before '=', not '" +
+                     text + "'");
+  }
+  return {text.substr(0, equals), ArgumentToUtf8(text.substr(equals + 1))};
+}
+
 void NoOperands(const ParsedArguments& parsed, const char* command) {
   if (!parsed.operands.empty()) {
     throw UsageError(std::string(command) + " takes no file ('" + parsed.operands.front() + "')");
@@ -177,9 +198,22 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
       case kTestSignal:
         options.testSignalSeconds = ParseTestSignalSeconds(option.value);
         break;
+      case kComment:
+        options.tags.push_back(ParseCommentOption(option.value));
+        break;
+      case kPicture:
+        options.pictures.push_back(option.value);
+        break;
+      case kInputCharset:
+        if (!IsKnownCharset(option.value))
+          throw UsageError("--input-charset: this system cannot convert from '" + option.value +
+                           "'");
+        options.inputCharset = option.value;
+        break;
       default:
-        options.tags.texts[static_cast<std::size_t>(option.id - kTagFirst)] =
-            ArgumentToUtf8(option.value);
+        // The command line arrives in the locale's character set.
+        options.tags.push_back({RecordFieldName(static_cast<TagField>(option.id - kTagFirst)),
+                                ArgumentToUtf8(option.value)});
     }
   }
   options.inputs = std::move(parsed.operands);

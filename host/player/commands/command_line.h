@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "settings/settings_edits.h"
-#include "tags/track_tags.h"
+#include "tags/comment_fields.h"
 
 namespace player {
 
@@ -23,7 +23,9 @@ struct EncodeOptions {
   bool inputTags = true;
   std::optional<std::string> configDir;
   SettingsEdits settings;
-  TagOverrides tags;  // UTF-8
+  CommentFields tags;                       // in command-line order, UTF-8
+  std::vector<std::string> pictures;        // image files added as pictures
+  std::optional<std::string> inputCharset;  // of WAV INFO texts that are not UTF-8
 
   std::size_t InputCount() const { return inputs.size() + (testSignalSeconds ? 1 : 0); }
 };

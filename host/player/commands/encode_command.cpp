@@ -16,6 +16,7 @@
 #include "system/interrupt.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
+#include "tags/picture_field.h"
 #include "vss/fourcc.h"
 
 namespace player {
@@ -27,7 +28,7 @@ struct PlannedJob {
 };
 
 std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
-                                 const VorbisEncParam& settings) {
+                                 const VorbisEncParam& settings, const CommentFields& pictures) {
   std::optional<std::string> folder;
   if (options.output && *options.output != "-" &&
       KindOfPath(*options.output) == PathKind::Directory) {
@@ -49,8 +50,10 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
     planned.job.testSignalSeconds = testSignalSeconds;
     planned.job.classFourCC = encoderClass.fourCC;
     planned.job.settings = &settings;
-    planned.job.overrides = options.tags;
+    planned.job.given = options.tags;
+    planned.job.pictures = pictures;
     planned.job.inputTags = options.inputTags;
+    planned.job.inputCharset = options.inputCharset.value_or("");
     if (input == "-" && folder) {
       planned.refusal = "standard input has no name to name the output after; give -o FILE";
     } else if (options.output && !folder) {
@@ -91,7 +94,11 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   const EncoderClass& encoderClass = module.FindClass(fourCC);
   ParamRecord settings = module.LoadParam(fourCC);
   ApplySettingsEdits(options.settings, *settings.get());
-  std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get());
+  // Read once, and before anything is encoded, so a missing picture stops the run at its start.
+  CommentFields pictures;
+  for (const std::string& picture : options.pictures)
+    pictures.push_back(PictureFieldOf(picture));
+  std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get(), pictures);
 
   InstallInterruptHandlers();
   ProgressBoard board(!options.quiet && StandardErrorIsTerminal(), static_cast<int>(plan.size()));

@@ -1,6 +1,8 @@
 #include "encoding/encode_job.h"
 
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "encoding/status_text.h"
 #include "inputs/audio_source.h"
@@ -11,6 +13,8 @@
 #include "outputs/output_target.h"
 #include "system/files.h"
 #include "system/interrupt.h"
+#include "tags/comment_header_rewrite.h"
+#include "tags/file_tags.h"
 #include "tags/text_charset.h"
 #include "tags/track_info_block.h"
 #include "vss/create_info.h"
@@ -54,13 +58,54 @@ std::optional<FileIdentity> InputIdentity(const std::string& input) {
   return IdentifyPath(input);
 }
 
-std::optional<TrackInfoBlock> TrackInfoFor(const PcmInput& input, const EncodeJob& job) {
-  TrackTags tags = ApplyOverrides(job.inputTags ? input.tags() : TrackTags{}, job.overrides);
+CommentFields InputFields(const PcmInput& input, const EncodeJob& job) {
+  if (!job.inputTags)
+    return {};
+  if (job.input != "-" && !job.testSignalSeconds) {
+    if (auto fields = ReadFileTags(job.input, job.inputCharset))
+      return *fields;
+  }
+  return FieldsOf(input.tags());
+}
+
+RecordSplit TagsFor(const PcmInput& input, const EncodeJob& job) {
+  CommentFields fields = MergeGivenFields(InputFields(input, job), job.given);
+  fields.insert(fields.end(), job.pictures.begin(), job.pictures.end());
+  return SplitForRecord(fields);
+}
+
+std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
   if (tags.empty())
     return std::nullopt;
   for (std::string& text : tags.texts)
     text = Utf8ToAnsi(text);
   return TrackInfoBlock(tags);
+}
+
+std::vector<std::uint8_t> ReadBack(File& file) {
+  std::vector<std::uint8_t> bytes(file.Size().value_or(0));
+  file.Seek(0, SeekOrigin::Begin);
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+    throw FileError("cannot read back " + file.name(), 0);
+  return bytes;
+}
+
+// Only the fields the track record has no room for; the encoder wrote the rest itself.
+void AddFields(File& encoded, File& output, const CommentFields& fields, bool riff) {
+  const std::vector<std::uint8_t> bytes = ReadBack(encoded);
+  const std::vector<std::uint8_t> rewritten =
+      riff ? AddRiffStreamComments(bytes, fields) : AddStreamComments(bytes, fields);
+  if (&encoded == &output)
+    output.Seek(0, SeekOrigin::Begin);
+  output.WriteAll(rewritten.data(), rewritten.size());
+}
+
+// An output that is written in place (standard output, a pipe) cannot be changed once written,
+// so the stream goes through a scratch file first when fields have to be added.
+std::string ScratchPath() {
+  const char* folder = std::getenv("TMPDIR");
+  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+         "/rorovidu-output.ogg";
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
@@ -75,7 +120,8 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   std::unique_ptr<PcmInput> input =
       job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input);
   const VSSWaveFormat format = input->format();
-  std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(*input, job);
+  RecordSplit tags = TagsFor(*input, job);
+  std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(tags.record);
   ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);
 
   OutputTarget output(job.output);
@@ -86,8 +132,13 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed("RIFF output needs a file it can seek in, and " + output.name() + " is none");
   }
 
+  std::optional<PendingOutput> scratch;
+  if (!tags.extra.empty() && !output.IsNewFile())
+    scratch.emplace(ScratchPath());
+  File& encoded = scratch ? scratch->file() : output.file();
+
   HostAudioSource source(*input);
-  FileStream stream(output.file());
+  FileStream stream(encoded);
   const double bytesPerSecond = static_cast<double>(format.blockAlign) * format.samplesPerSec;
   PassProgress progress{&board,
                         board.StartJob(job.input == "-" ? "standard input" : job.input,
@@ -120,6 +171,8 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed(DescribeStatus(status, pass));
   if (!written)
     return Failed(DescribeStatus(kStatusStreamFailed, pass));
+  if (!tags.extra.empty())
+    AddFields(encoded, output.file(), tags.extra, job.classFourCC == kFourCC_AOBF);
   output.Commit();
   return {JobState::Encoded, {}};
 }

@@ -6,7 +6,7 @@
 
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
-#include "tags/track_tags.h"
+#include "tags/comment_fields.h"
 #include "vss/vorbis_enc_param.h"
 
 namespace player {
@@ -17,8 +17,10 @@ struct EncodeJob {
   std::string output;                       // "-" is standard output
   VssULong classFourCC = 0;
   const VorbisEncParam* settings = nullptr;  // the run's record; the job encodes with a copy
-  TagOverrides overrides;
+  CommentFields given;     // fields from the command line; they replace the input's of their names
+  CommentFields pictures;  // added to the input's own
   bool inputTags = true;
+  std::string inputCharset;  // of WAV INFO texts that are not UTF-8; empty: the locale's
 };
 
 enum class JobState { Encoded, Failed, Cancelled };

@@ -20,6 +20,8 @@ class OutputTarget {
   // False for a stream that cannot go back to its start (a pipe, a terminal).
   bool CanSeek() const { return pending_ || direct_->CanSeek(); }
   bool IsTerminal() const { return direct_ && direct_->IsTerminal(); }
+  // True for an output that appears only on Commit, and so can still be changed before it does.
+  bool IsNewFile() const { return pending_.has_value(); }
   // Puts a new file in place under its name; streams written in place need nothing.
   void Commit();
 

@@ -59,6 +59,18 @@ std::string Utf8ToAnsi(std::string_view text) {
   return Convert(text, "UTF-8", charset + "//TRANSLIT", "?");
 }
 
+bool IsKnownCharset(const std::string& charset) {
+  iconv_t converter = iconv_open("UTF-8", charset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    return false;
+  iconv_close(converter);
+  return true;
+}
+
+std::string CharsetToUtf8(std::string_view text, const std::string& charset) {
+  return Convert(text, charset, "UTF-8", "\xEF\xBF\xBD");
+}
+
 std::string AnsiToUtf8(std::string_view text) {
   std::string charset = AnsiCharset();
   if (charset == "UTF-8")

@@ -54,9 +54,11 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string ForeignTextToUtf8(std::string_view text) {
+std::string ForeignTextToUtf8(std::string_view text, const std::string& charset) {
   if (IsValidUtf8(text))
     return std::string(text);
+  if (!charset.empty())
+    return CharsetToUtf8(text, charset);
   if (AnsiCharset() != "UTF-8")
     return AnsiToUtf8(text);
   return Latin1ToUtf8(text);

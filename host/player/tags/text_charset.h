@@ -18,8 +18,14 @@ std::string Utf8ToAnsi(std::string_view text);
 std::string AnsiToUtf8(std::string_view text);
 
 // A text from a file whose character set nobody recorded (WAV INFO texts): kept when it is valid
-// UTF-8, otherwise read in the ANSI set, or as Latin-1 when that set is UTF-8 itself.
-std::string ForeignTextToUtf8(std::string_view text);
+// UTF-8, otherwise read in `charset` when one is named, else in the ANSI set, or as Latin-1 when
+// that set is UTF-8 itself.
+std::string ForeignTextToUtf8(std::string_view text, const std::string& charset = {});
+
+// Whether the system converts from the character set of this (iconv) name.
+bool IsKnownCharset(const std::string& charset);
+// Bytes that are not valid in `charset` become U+FFFD.
+std::string CharsetToUtf8(std::string_view text, const std::string& charset);
 
 bool IsValidUtf8(std::string_view text);
 std::string Latin1ToUtf8(std::string_view text);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace player {
@@ -20,16 +19,5 @@ struct TrackTags {
   }
   bool empty() const;
 };
-
-// Texts given on the command line; an empty text given there blanks the input file's own.
-struct TagOverrides {
-  std::array<std::optional<std::string>, kTagFieldCount> texts;
-
-  std::optional<std::string>& operator[](TagField field) {
-    return texts[static_cast<std::size_t>(field)];
-  }
-};
-
-TrackTags ApplyOverrides(TrackTags tags, const TagOverrides& overrides);
 
 }  // namespace player

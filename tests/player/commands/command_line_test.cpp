@@ -131,17 +131,15 @@ TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
 
 TEST(EncodeOptions, ReadsOutputJobsTagsAndInputs) {
   player::EncodeOptions options =
-      player::ParseEncodeOptions(Args{"-j4", "--quiet", "--riff", "-o", "out", "--title", "T",
-                                      "--comment=", "--no-input-tags", "a.wav", "--", "-b", "-"});
+      player::ParseEncodeOptions(Args{"-j4", "--quiet", "--riff", "-o", "out", "--title", "T", "-c",
+                                      "COMMENT=", "--no-input-tags", "a.wav", "--", "-b", "-"});
   EXPECT_EQ(options.jobs, 4u);
   EXPECT_TRUE(options.quiet);
   EXPECT_TRUE(options.riff);
   EXPECT_FALSE(options.inputTags);
   EXPECT_EQ(options.output, "out");
-  EXPECT_EQ(options.tags[player::TagField::Title], "T");
   // An empty text given on the command line blanks the input's own; one not given leaves it.
-  EXPECT_EQ(options.tags[player::TagField::Comment], "");
-  EXPECT_EQ(options.tags[player::TagField::Artist], std::nullopt);
+  EXPECT_EQ(options.tags, (player::CommentFields{{"TITLE", "T"}, {"COMMENT", ""}}));
   // After "--" everything is a file, even what looks like an option.
   EXPECT_EQ(options.inputs, (Args{"a.wav", "-b", "-"}));
 }

@@ -1,0 +1,10 @@
+// Builds without a tag reader: an input's texts are then those its decoder found.
+#include "tags/file_tags.h"
+
+namespace player {
+
+std::optional<CommentFields> ReadFileTags(const std::string&, const std::string&) {
+  return std::nullopt;
+}
+
+}  // namespace player

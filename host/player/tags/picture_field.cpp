@@ -1,0 +1,135 @@
+#include "tags/picture_field.h"
+
+#include <array>
+#include <vector>
+
+#include "inputs/input_error.h"
+#include "inspection/whole_file.h"
+
+namespace player {
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
+  Put32(out, static_cast<std::uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (left > 1)
+      group |= std::uint32_t{bytes[i + 1]} << 8;
+    if (left > 2)
+      group |= bytes[i + 2];
+    out.push_back(kDigits[(group >> 18) & 63]);
+    out.push_back(kDigits[(group >> 12) & 63]);
+    out.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
+    out.push_back(left > 2 ? kDigits[group & 63] : '=');
+  }
+  return out;
+}
+
+std::uint32_t BigEndian(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
+  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// Samples per pixel of each PNG colour type.
+unsigned PngChannels(std::uint8_t colorType) {
+  switch (colorType) {
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+bool ReadPng(std::span<const std::uint8_t> bytes, Picture& picture) {
+  constexpr std::array<std::uint8_t, 8> kMagic = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!StartsWith(bytes, kMagic) || bytes.size() < 26)
+    return false;
+  picture.mimeType = "image/png";
+  picture.width = BigEndian(bytes, 16, 4);
+  picture.height = BigEndian(bytes, 20, 4);
+  picture.colorDepth = bytes[24] * PngChannels(bytes[25]);
+  return true;
+}
+
+// The frame header (SOFn) holds the size; the markers before it are skipped by their lengths.
+bool ReadJpeg(std::span<const std::uint8_t> bytes, Picture& picture) {
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+    return false;
+  picture.mimeType = "image/jpeg";
+  std::size_t at = 2;
+  while (at + 9 < bytes.size() && bytes[at] == 0xFF) {
+    const std::uint8_t marker = bytes[at + 1];
+    const bool frameHeader =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frameHeader) {
+      picture.height = BigEndian(bytes, at + 5, 2);
+      picture.width = BigEndian(bytes, at + 7, 2);
+      picture.colorDepth = bytes[at + 4] * static_cast<std::uint32_t>(bytes[at + 9]);
+      break;
+    }
+    at += 2 + BigEndian(bytes, at + 2, 2);
+  }
+  return true;
+}
+
+bool ReadGif(std::span<const std::uint8_t> bytes, Picture& picture) {
+  constexpr std::array<std::uint8_t, 3> kMagic = {'G', 'I', 'F'};
+  if (!StartsWith(bytes, kMagic) || bytes.size() < 11)
+    return false;
+  picture.mimeType = "image/gif";
+  picture.width = bytes[6] | (std::uint32_t{bytes[7]} << 8);
+  picture.height = bytes[8] | (std::uint32_t{bytes[9]} << 8);
+  picture.colorDepth = (bytes[10] & 7u) + 1;
+  return true;
+}
+
+}  // namespace
+
+CommentField PictureField(const Picture& picture) {
+  std::vector<std::uint8_t> block;
+  Put32(block, picture.type);
+  PutText(block, picture.mimeType);
+  PutText(block, picture.description);
+  Put32(block, picture.width);
+  Put32(block, picture.height);
+  Put32(block, picture.colorDepth);
+  Put32(block, 0);  // colours used: only for indexed pictures, and 0 stands for unknown
+  Put32(block, static_cast<std::uint32_t>(picture.data.size()));
+  block.insert(block.end(), picture.data.begin(), picture.data.end());
+  return {kPictureFieldName, Base64(block)};
+}
+
+CommentField PictureFieldOf(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  Picture picture;
+  if (!ReadPng(bytes, picture) && !ReadJpeg(bytes, picture) && !ReadGif(bytes, picture))
+    throw InputError("--picture " + path + ": not a PNG, JPEG or GIF image");
+  picture.data = bytes;
+  return PictureField(picture);
+}
+
+}  // namespace player

@@ -1,0 +1,258 @@
+// Tags through the program end to end: inputs made by flac, lame and ffmpeg, outputs read back
+// by vorbiscomment and ffprobe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "player/cli_fixture.h"
+#include "support/pcm_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using playertest::Bytes;
+using playertest::Contains;
+using playertest::DecodeWithVorbisfile;
+using playertest::ReadBytes;
+using playertest::Result;
+using playertest::WriteBytes;
+
+class TagsCli : public playertest::PlayerCli {
+ protected:
+  // The comment fields as vorbiscomment lists them, names in capitals.
+  std::vector<std::string> FieldsOf(const std::string& path) {
+    Result listing = RunTool({"vorbiscomment", "-l", "-R", path});
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    std::vector<std::string> fields;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t equals = line.find('=');
+      std::transform(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(equals), line.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
+      fields.push_back(line);
+    }
+    return fields;
+  }
+
+  // The pictures ffprobe finds attached, by codec.
+  std::vector<std::string> PicturesOf(const std::string& path) {
+    Result probe = RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name",
+                            "-select_streams", "v", "-of", "csv=p=0", path});
+    EXPECT_EQ(probe.exitCode, 0) << probe.err;
+    std::vector<std::string> codecs;
+    std::istringstream lines(probe.out);
+    for (std::string line; std::getline(lines, line);)
+      codecs.push_back(line);
+    return codecs;
+  }
+
+  // A 3x2 PNG image, made by ffmpeg.
+  std::string MakeCover() {
+    const std::string path = Path("cover.png");
+    Result made = RunTool({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                           "color=red:size=3x2", "-frames:v", "1", path});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return path;
+  }
+
+  void Tool(std::vector<std::string> command) {
+    Result result = RunTool(command);
+    ASSERT_EQ(result.exitCode, 0) << command.front() << ": " << result.err;
+  }
+};
+
+// Every field of `expected` is among `fields` as often as it is expected.
+void ExpectFieldsAmong(const std::vector<std::string>& expected,
+                       const std::vector<std::string>& fields) {
+  for (const std::string& field : expected) {
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), field),
+              std::count(expected.begin(), expected.end(), field))
+        << field << " in " << testing::PrintToString(fields);
+  }
+}
+
+TEST_F(TagsCli, KeepsEveryTagOfFlacMp3AiffAndWavInputs) {
+  const std::string wav = MakeWav("tone.wav", 1.0);
+  const std::string cover = MakeCover();
+  Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=TITLE=Flac title", "--tag=ARTIST=One",
+        "--tag=ARTIST=Two", "--tag=ALBUMARTIST=Band", "--tag=DISCNUMBER=2", "--tag=TRACKTOTAL=9",
+        "--tag=COMPOSER=Writer", "--tag=REPLAYGAIN_TRACK_GAIN=-3.20 dB", "--picture=" + cover,
+        wav});
+  Tool({"lame", "--quiet",
+        "--tt", "Mp3 title",
+        "--ta", "Singer",
+        "--tl", "Record",
+        "--ty", "2001",
+        "--tn", "3/9",
+        "--tg", "Rock",
+        "--tv", "TPE2=Band",
+        "--tv", "TPOS=1/2",
+        "--tv", "TCOM=Writer",
+        "--tv", "TXXX=REPLAYGAIN_TRACK_GAIN=-1.50 dB",
+        "--ti", cover,
+        wav,    Path("in.mp3")});
+  Tool({"ffmpeg", "-nostdin", "-v", "error", "-i", wav, "-write_id3v2", "1", "-metadata",
+        "title=Aiff title", "-metadata", "album_artist=Band", "-metadata", "composer=Writer",
+        Path("in.aiff")});
+  // A WAV file with lame's ID3v2 tag as its "id3 " chunk, and an INFO list in CP932 whose title
+  // the ID3v2 tag overrules.
+  const Bytes mp3 = ReadBytes(Path("in.mp3"));
+  ASSERT_GT(mp3.size(), 10u);
+  const std::size_t id3Size = 10 + ((mp3[6] << 21) | (mp3[7] << 14) | (mp3[8] << 7) | mp3[9]);
+  const Bytes pcm =
+      support::PackSamples(support::SampleFormat::S16, support::MakeTones(2, 22050, 44100));
+  WriteBytes(Path("in.wav"),
+             playertest::WavBuilder()
+                 .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                 .chunk("data", pcm)
+                 .chunk("LIST", playertest::InfoListBody(
+                                    {{"INAM", "Info title"}, {"ICOP", "\x93\xFA\x96{\x8C\xEA"}}))
+                 .chunk("id3 ", Bytes(mp3.begin(), mp3.begin() + id3Size))
+                 .build());
+
+  struct Case {
+    const char* input;
+    std::vector<std::string> options;
+    std::vector<std::string> fields;
+    std::vector<std::string> pictures;
+  };
+  const Case cases[] = {
+      {"in.flac",
+       {},
+       {"TITLE=Flac title", "ARTIST=One", "ARTIST=Two", "ALBUMARTIST=Band", "DISCNUMBER=2",
+        "TRACKTOTAL=9", "COMPOSER=Writer", "REPLAYGAIN_TRACK_GAIN=-3.20 dB"},
+       {"png"}},
+      {"in.mp3",
+       {},
+       {"TITLE=Mp3 title", "ARTIST=Singer", "ALBUM=Record", "DATE=2001", "TRACKNUMBER=3/9",
+        "GENRE=Rock", "ALBUMARTIST=Band", "DISCNUMBER=1/2", "COMPOSER=Writer",
+        "REPLAYGAIN_TRACK_GAIN=-1.50 dB"},
+       {"png"}},
+      {"in.aiff", {}, {"TITLE=Aiff title", "ALBUMARTIST=Band", "COMPOSER=Writer"}, {}},
+      {"in.wav",
+       {"--input-charset", "CP932"},
+       {"TITLE=Mp3 title", "ARTIST=Singer", "COMPOSER=Writer", "COPYRIGHT=\u65E5\u672C\u8A9E"},
+       {"png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string output = Path(std::string(c.input) + ".ogg");
+    std::vector<std::string> arguments{"encode", "-o", output};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(Path(c.input));
+    Result result = Run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectCleanDecode(output);
+    const std::vector<std::string> fields = FieldsOf(output);
+    ExpectFieldsAmong(c.fields, fields);
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), "TITLE=Info title"), 0);
+    EXPECT_EQ(PicturesOf(output), c.pictures);
+  }
+}
+
+TEST_F(TagsCli, AddedFieldsReachRiffOutputAndStandardOutputToo) {
+  const std::string wav = MakeWav("tone.wav", 1.0);
+  Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=ARTIST=One", "--tag=ARTIST=Two",
+        "--tag=COMPOSER=Writer", wav});
+  const std::vector<std::string> expected{"ARTIST=One", "ARTIST=Two", "COMPOSER=Writer"};
+
+  Result result = Run({"encode", "--riff", "-o", Path("wrapped.wav"), Path("in.flac")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  Result info = Run({"info", Path("wrapped.wav")});
+  EXPECT_EQ(info.exitCode, 0) << info.out;
+  const std::uintmax_t size = fs::file_size(Path("wrapped.wav"));
+  EXPECT_TRUE(Contains(info.out, "RIFF size: " + std::to_string(size - 8) + " (file " +
+                                     std::to_string(size) + " bytes)"))
+      << info.out;
+  ASSERT_EQ(Run({"unwrap", Path("wrapped.wav"), Path("unwrapped.ogg")}).exitCode, 0);
+  ExpectCleanDecode(Path("unwrapped.ogg"));
+  ExpectFieldsAmong(expected, FieldsOf(Path("unwrapped.ogg")));
+
+  Result piped = Run({"encode", "-o", "-", Path("in.flac")});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  WriteBytes(Path("stdout.ogg"), Bytes(piped.out.begin(), piped.out.end()));
+  ExpectCleanDecode(Path("stdout.ogg"));
+  ExpectFieldsAmong(expected, FieldsOf(Path("stdout.ogg")));
+  EXPECT_EQ(DecodeWithVorbisfile(Path("stdout.ogg")).frames, 44100);
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"in.flac", "stdout.ogg", "tone.wav",
+                                                   "unwrapped.ogg", "wrapped.wav"}));
+}
+
+TEST_F(TagsCli, TagOptionsWorkAsOggencUsersTypeThem) {
+  const std::string wav = MakeWav("tone.wav", 1.0);
+  const std::string cover = MakeCover();
+  Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=ARTIST=One", "--tag=ARTIST=Two",
+        "--tag=COMPOSER=Writer", "--tag=GENRE=Jazz", "--tag=DISCNUMBER=1", "--picture=" + cover,
+        wav});
+  Result result = Run({"encode",
+                       "-o",
+                       Path("out.ogg"),
+                       "-t",
+                       "Title",
+                       "-a",
+                       "Given",
+                       "-l",
+                       "Album",
+                       "-N",
+                       "4",
+                       "-d",
+                       "2020",
+                       "-G",
+                       "",
+                       "-c",
+                       "COMPOSER=First",
+                       "-c",
+                       "composer=Second=Half",
+                       "-c",
+                       "Comment=Note",
+                       "-c",
+                       "TRACKTOTAL=12",
+                       "--picture",
+                       cover,
+                       Path("in.flac")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ExpectCleanDecode(Path("out.ogg"));
+  // The module writes the record's texts first; the other fields follow in their order. -a
+  // replaces both of the file's artists, an empty -G removes its genre.
+  std::vector<std::string> fields = FieldsOf(Path("out.ogg"));
+  ASSERT_FALSE(fields.empty());
+  EXPECT_EQ(fields.front().rfind("ENCODED BY=", 0), 0u) << fields.front();
+  std::erase_if(fields, [](const std::string& field) {
+    return field.rfind("ENCODED BY=", 0) == 0 || field.rfind("METADATA_BLOCK_PICTURE=", 0) == 0;
+  });
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"TITLE=Title", "ARTIST=Given", "DATE=2020", "ALBUM=Album",
+                                      "TRACKNUMBER=4", "COMMENT=Note", "DISCNUMBER=1",
+                                      "COMPOSER=First", "COMPOSER=Second=Half", "TRACKTOTAL=12"}));
+  EXPECT_EQ(PicturesOf(Path("out.ogg")), (std::vector<std::string>{"png", "png"}));
+
+  struct Refusal {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+  };
+  WriteBytes(Path("notes.txt"), Bytes{'h', 'i'});
+  const Refusal refusals[] = {
+      {{"-c", "COMPOSER"}, 2, "--comment takes TAG=VALUE"},
+      {{"-c", "=value"}, 2, "--comment takes TAG=VALUE"},
+      {{"--input-charset", "NO-SUCH-SET"}, 2, "cannot convert from 'NO-SUCH-SET'"},
+      {{"--picture", Path("notes.txt")}, 1, "not a PNG, JPEG or GIF image"},
+      {{"--picture", Path("missing.png")}, 1, "missing.png"},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    std::vector<std::string> arguments{"encode", "-o", Path("refused.ogg")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back(Path("in.flac"));
+    Result refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, c.exitCode);
+    EXPECT_TRUE(Contains(refused.err, c.message)) << refused.err;
+    EXPECT_FALSE(fs::exists(Path("refused.ogg")));
+  }
+}
+
+}  // namespace
