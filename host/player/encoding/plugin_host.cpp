@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host_control.h"
+#include "system/files.h"
 #include "vss/result_codes.h"
 
 namespace player {
@@ -68,7 +69,16 @@ EncoderObject::~EncoderObject() {
 
 PluginModule::PluginModule(const std::string& path,
                            const std::optional<std::string>& settingsFolder) {
-  CoreSetSettingsFolder(settingsFolder ? settingsFolder->c_str() : nullptr);
+  std::optional<std::string> hostFolder;
+  if (settingsFolder) {
+    hostFolder = ToHostFolder(*settingsFolder);
+    if (!hostFolder) {
+      throw ModuleError("the settings folder " + *settingsFolder +
+                        " has a name the encoder module cannot use: the system's code page "
+                        "lacks some of its characters");
+    }
+  }
+  CoreSetSettingsFolder(hostFolder ? hostFolder->c_str() : nullptr);
   library_ = std::make_unique<LoadedLibrary>(path);
   auto getInfo = reinterpret_cast<VSSGetPluginInfoProc>(library_->Symbol(kPluginInfoExport));
   if (getInfo == nullptr)

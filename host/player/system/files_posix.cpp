@@ -125,6 +125,10 @@ std::string FromHostPath(const std::string& hostPath) {
   return hostPath;
 }
 
+std::optional<std::string> ToHostFolder(const std::string& folder) {
+  return folder;
+}
+
 PathKind KindOfPath(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 
 #include <atomic>
+#include <vector>
 
 #include "system/files.h"
 #include "system/interrupt.h"
@@ -109,6 +112,24 @@ std::string TemporarySuffix() {
   return suffix;
 }
 
+// The text in the ANSI code page, when it has every character of it.
+std::optional<std::string> AnsiSpelling(const std::wstring& wide) {
+  if (wide.empty())
+    return std::string();
+  const int size = static_cast<int>(wide.size());
+  if (GetACP() == CP_UTF8)
+    return Utf8FromWide(wide);
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                         0, nullptr, &lossy);
+  if (length == 0 || lossy)
+    return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length, nullptr,
+                      nullptr);
+  return ansi;
+}
+
 }  // namespace
 
 std::string ErrorText(int error) {
@@ -150,6 +171,23 @@ std::string FromHostPath(const std::string& hostPath) {
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, 0, hostPath.data(), size, wide.data(), length);
   return Utf8FromWide(wide);
+}
+
+std::optional<std::string> ToHostFolder(const std::string& folder) {
+  const std::wstring wide = WideFromUtf8(folder);
+  if (auto ansi = AnsiSpelling(wide))
+    return ansi;
+  // Short names are made of the characters every code page has.
+  std::vector<wchar_t> full(32768);
+  if (GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr) == 0)
+    return std::nullopt;
+  SHCreateDirectoryExW(nullptr, full.data(), nullptr);
+  std::vector<wchar_t> shortName(32768);
+  const DWORD length =
+      GetShortPathNameW(full.data(), shortName.data(), static_cast<DWORD>(shortName.size()));
+  if (length == 0 || length >= shortName.size())
+    return std::nullopt;
+  return AnsiSpelling(std::wstring(shortName.data(), length));
 }
 
 PathKind KindOfPath(const std::string& path) {
