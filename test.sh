@@ -4,4 +4,5 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" test
 jobs="$(nproc 2>/dev/null || echo 2)"
+"$here/scripts/test-system-vorbis.sh"
 exec ctest --test-dir "$here/build" --output-on-failure -j "$jobs" --timeout 600

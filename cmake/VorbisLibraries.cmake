@@ -57,12 +57,21 @@ function(rorovidu_vorbis_prefix out flags)
   set(${out} "${prefix}" PARENT_SCOPE)
 endfunction()
 
-# Makes NAME an interface target linking the static vorbisenc, vorbis and ogg under PREFIX.
-function(rorovidu_vorbis_static_target name prefix)
+# Makes NAME an interface target linking the static vorbisenc, vorbis and ogg under PREFIX,
+# built with FLAGS.
+function(rorovidu_vorbis_static_target name prefix flags)
   add_library(${name} INTERFACE)
   target_include_directories(${name} SYSTEM INTERFACE ${prefix}/include)
   target_link_libraries(${name} INTERFACE ${prefix}/lib/libvorbisenc.a ${prefix}/lib/libvorbis.a
                         ${prefix}/lib/libogg.a m)
+  # Link-time optimisation happens at the final link, and instrumented objects need the
+  # profiling runtime there, so those flags travel to whatever links the libraries.
+  separate_arguments(flag_list UNIX_COMMAND "${flags}")
+  foreach(flag ${flag_list})
+    if(flag MATCHES "^-f(no-)?lto|^-fprofile-generate|^-fprofile-update")
+      target_link_options(${name} INTERFACE ${flag})
+    endif()
+  endforeach()
 endfunction()
 
 if(ROROVIDU_VORBIS STREQUAL "system")
@@ -72,7 +81,7 @@ if(ROROVIDU_VORBIS STREQUAL "system")
 elseif(ROROVIDU_VORBIS STREQUAL "tuned")
   rorovidu_vorbis_target_flags(_rorovidu_vorbis_flags)
   rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}")
-  rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX})
+  rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX} "${_rorovidu_vorbis_flags}")
 else()
   message(FATAL_ERROR "ROROVIDU_VORBIS is '${ROROVIDU_VORBIS}': use system or tuned")
 endif()

@@ -139,7 +139,9 @@ ogg_src="$(fetch_source "$ogg_pkg" "$ogg_ver")"
 vorbis_src="$(fetch_source "$vorbis_pkg" "$vorbis_ver")"
 
 # --- build --------------------------------------------------------------------------------------
-work="$cache/work/$key"
+# One build folder per host, whatever the flags: a profile recorded by an instrumented build is
+# found by the object files' paths, so the build that uses it must compile in the same place.
+work="$cache/work/$host"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 configure_args=(--prefix="$prefix" --disable-shared --enable-static --with-pic)
