@@ -37,7 +37,7 @@ VssULong MakeEncoder(VssULong mode, Class_VCOM** out) {
 
 Class_RORoviduEnc::Class_RORoviduEnc() : Class_RORoviduEnc(0) {}
 
-Class_RORoviduEnc::Class_RORoviduEnc(VssULong mode) : mode(mode) {
+Class_RORoviduEnc::Class_RORoviduEnc(VssULong classMode) : mode(classMode) {
   SetCoreData(this, sizeof(Class_RORoviduEnc), kFourCC_ABFW);
 }
 

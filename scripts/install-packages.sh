@@ -6,11 +6,11 @@ set -euo pipefail
 
 profile="${1:-runtime}"
 packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libtag1-dev libsoxr-dev libgtk-3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
+          libgtest-dev libgmock-dev fonts-noto-cjk)
 case "$profile" in
   runtime) ;;
-  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales) ;;
-  bench) packages+=(ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
+  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev) ;;
+  bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
   *) echo "usage: $0 runtime|test|bench" >&2; exit 2 ;;
 esac
 

@@ -263,7 +263,7 @@ TEST_P(EndingTest, SavesOnlyOnOkAndAlwaysUnregistersTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, ::testing::ValuesIn(kEndings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SettingsDialogTest, OkWritesEveryKeyFromTheControls) {
   folder_.writeCfg(Cfg("Bitrate=128\r\nUseBitrateLimit=TRUE\r\n"));
@@ -371,7 +371,7 @@ TEST_P(RecomputeTest, MovesTheCutOffToTheDefaultAndRefreshesTheNominalBitrate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RecomputeTest, ::testing::ValuesIn(kRecomputes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SettingsDialogTest, TheQualityReadoutFollowsTheSlider) {
   folder_.writeCfg(Cfg("Bitrate=-1\r\nQuality=50\r\n"));
@@ -539,7 +539,7 @@ TEST_P(RangeEntryTest, TheFieldShowsANumberInKbpsAndOkStoresItWithinTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RangeEntryTest, ::testing::ValuesIn(kRangeEntries),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SettingsDialogTest, EditingARangeFieldKeepsTheCaretWhereTheUserLeftIt) {
   folder_.writeCfg(Cfg("Bitrate=128\r\nUseBitrateLimit=TRUE\r\n"));
@@ -596,7 +596,7 @@ TEST_P(RangePickTest, SnapsToTheChosenBitrate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, RangePickTest, ::testing::ValuesIn(kRangePicks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The fields are disabled in quality mode, so only a message can make a pick there.
 TEST_F(SettingsDialogTest, InQualityModeARangePickStandsAsPicked) {

@@ -239,8 +239,8 @@ TEST_P(ChannelOrder, EachVorbisChannelCarriesItsSpeakersWaveChannel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ChannelOrder, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<LayoutCase>& info) {
-                           std::string name = info.param.name;
+                         [](const testing::TestParamInfo<LayoutCase>& testInfo) {
+                           std::string name = testInfo.param.name;
                            std::replace(name.begin(), name.end(), '.', '_');
                            return "Surround" + name;
                          });

@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
             StatusCase{"Rate400k", MakeFormat(kWaveFormatPcm, 1, 400000, 16), 0,
                        VSS_ERR_ENCODER_SETUP, true}),
         ::testing::Values(0u, 2u)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + ModeName(std::get<1>(info.param));
+    [](const auto& testInfo) {
+      return std::string(std::get<0>(testInfo.param).name) + ModeName(std::get<1>(testInfo.param));
     });
 
 TEST_F(PassTest, SettingsComeFromEncoderCfgWhenTheHostGaveNone) {
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgressCase{"Stereo16", SampleFormat::S16, 2, {0, 65536, 131072}},
                       ProgressCase{"Mono24", SampleFormat::S24, 1, {0, 49152, 98304}},
                       ProgressCase{"Six8", SampleFormat::U8, 6, {0, 98304, 196608}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class PassModeTest : public PassTest, public ::testing::WithParamInterface<VssULong> {};
 
@@ -417,7 +417,7 @@ TEST_P(PassModeTest, PassCanRunAgainAndReadsOnFromWhereTheSourceStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PassModeTest, ::testing::Values(0u, 2u),
-                         [](const auto& info) { return ModeName(info.param); });
+                         [](const auto& testInfo) { return ModeName(testInfo.param); });
 
 enum class FailingWrite { FirstHeader, FirstBody, LastHeader, LastBody, Every };
 
@@ -497,8 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          WriteFailureCase{"LastBody", FailingWrite::LastBody},
                                          WriteFailureCase{"EveryWrite", FailingWrite::Every}),
                        ::testing::Values(0u, 2u)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + ModeName(std::get<1>(info.param));
+    [](const auto& testInfo) {
+      return std::string(std::get<0>(testInfo.param).name) + ModeName(std::get<1>(testInfo.param));
     });
 
 }  // namespace

@@ -81,11 +81,11 @@ class ChannelBuffers {
 
 // One reader over one in-memory source, with the work area the pass would lend it.
 struct ReaderRig {
-  ReaderRig(SampleFormat format, int channels, std::vector<std::uint8_t> pcm)
-      : source(support::FormatOf(format, channels, 44100), std::move(pcm)),
-        work(channels),
-        reader(ReaderFor(format, channels)),
-        channels(channels) {}
+  ReaderRig(SampleFormat format, int channelCount, std::vector<std::uint8_t> pcm)
+      : source(support::FormatOf(format, channelCount, 44100), std::move(pcm)),
+        work(channelCount),
+        reader(ReaderFor(format, channelCount)),
+        channels(channelCount) {}
 
   int Read(ChannelBuffers& buffers) { return reader(&source, buffers.data(), channels, work); }
 
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"F32NegativeNaN", SampleFormat::F32, {0x34, 0x12, 0xC0, 0xFF}, 0xFFC01234},
         ConversionCase{"F32NegativeZero", SampleFormat::F32, {0x00, 0x00, 0x00, 0x80}, 0x80000000},
         ConversionCase{"F32Subnormal", SampleFormat::F32, {0x01, 0x00, 0x00, 0x00}, 0x00000001}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ConversionCase>& testInfo) { return testInfo.param.name; });
 
 struct ReaderCase {
   const char* name;

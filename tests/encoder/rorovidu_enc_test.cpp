@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](auto& i, auto& o) { i.trackInfo = o.trackSize37.get(); }},
                       Acceptance{"TrackInfoSizeTopBitSet",
                                  [](auto& i, auto& o) { i.trackInfo = o.trackSizeTopBit.get(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct Refusal {
   const char* name;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                 VSS_ERR_BAD_PARAM},
         Refusal{"TrackInfoTagABFW", [](auto& i, auto& o) { i.trackInfo = o.trackTagABFW.get(); },
                 VSS_ERR_BAD_PARAM}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EncoderTest, NullCreateRecordIsRefusedWithoutTouchingTheObject) {
   OpenEncoder encoder(2);
@@ -289,7 +289,7 @@ TEST_P(FactoryTest, AllocationFailureAnswersNull) {
 INSTANTIATE_TEST_SUITE_P(Both, FactoryTest,
                          ::testing::Values(Factory{"Plain", CreateInstance_RORoviduEnc, 0},
                                            Factory{"Riff", CreateInstance_RKRIFFVorbisEnc, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EncoderTest, QueryInterfaceABFWHandsOutTheCompleteObjectWithAReference) {
   Class_VCOM* component = nullptr;

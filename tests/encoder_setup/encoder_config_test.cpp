@@ -189,7 +189,7 @@ TEST_P(ConfigureEncoderRecordTest, GivesTheLibraryTheDerivedSetUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ConfigureEncoderRecordTest, testing::ValuesIn(kConfigCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The reference comparison above only shows agreement with the library; these pin what the library
 // then reports, so that a row whose requests cancel out cannot pass unnoticed.

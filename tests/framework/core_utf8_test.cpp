@@ -76,7 +76,7 @@ TEST_P(CoreWideToUtf8Test, SizesAndWritesExactlyTheExpectedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CoreWideToUtf8Test, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CoreWideToUtf8, RefusesMeaninglessArguments) {
   const Units text = {'a', 0};

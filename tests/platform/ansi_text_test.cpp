@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                        -1, u"\uFFFDAB\0"s},
         ConversionCase{"ExplicitLengthAddsNoNul", nullptr, CP_ACP, "abc", 2, u"ab"s},
         ConversionCase{"ExplicitLengthKeepsInnerNul", nullptr, CP_ACP, "a\0b"s, 3, u"a\0b"s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AnsiText, SizeQueriesAndRefusals) {
   const char* text = "\xE3\x81\x82z";  // 2 units + NUL

@@ -51,8 +51,8 @@ class PendingOutputTest : public testing::TestWithParam<player::Staging> {};
 
 INSTANTIATE_TEST_SUITE_P(Stagings, PendingOutputTest,
                          testing::Values(player::Staging::Unnamed, player::Staging::Named),
-                         [](const auto& info) {
-                           return info.param == player::Staging::Unnamed ? "Unnamed" : "Named";
+                         [](const auto& testInfo) {
+                           return testInfo.param == player::Staging::Unnamed ? "Unnamed" : "Named";
                          });
 
 TEST_P(PendingOutputTest, AnUncommittedOutputLeavesNothingAndChangesNothing) {
