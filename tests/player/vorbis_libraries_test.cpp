@@ -106,7 +106,9 @@ TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VorbisLibraries, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& testInfo) {
+                           return testInfo.param.name;
+                         });
 
 }  // namespace
 }  // namespace playertest
