@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@
 
 namespace {
 
+using playertest::Bytes;
 using playertest::Child;
+using playertest::Contains;
+using playertest::DecodeWithVorbisfile;
 using playertest::PlayerCli;
+using playertest::ReadBytes;
 using playertest::ReadText;
 using playertest::Result;
 using playertest::WriteBytes;
@@ -38,7 +43,8 @@ TEST_F(PlayerCli, EveryTerminationSignalLeavesNoFileAndTheOlderOutputAsItWas) {
     WriteBytes(output, {'o', 'l', 'd'});
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " " + riff);
-      std::vector<std::string> arguments{"encode", "-o", output, large};
+      // -f: the older file is no Ogg Vorbis, so only forced would it be replaced.
+      std::vector<std::string> arguments{"encode", "-f", "-o", output, large};
       if (*riff)
         arguments.insert(arguments.begin() + 1, riff);
       Child child(Command(arguments), root_ + "/run", {});
@@ -71,7 +77,7 @@ TEST_F(PlayerCli, AKilledEncodingLeavesNoFile) {
     SCOPED_TRACE(existing ? "replacing an output" : "a new output");
     if (existing)
       WriteBytes(Path("out.ogg"), {'o', 'l', 'd'});
-    Child child(Command({"encode", "-o", Path("out.ogg"), large}), root_ + "/run", {});
+    Child child(Command({"encode", "-f", "-o", Path("out.ogg"), large}), root_ + "/run", {});
     ASSERT_TRUE(AwaitOutputUnderWay(child.pid(), large)) << "the encoding never began";
     child.Signal(SIGKILL);
     EXPECT_EQ(child.Wait().exitCode, 1000 + SIGKILL);
@@ -82,6 +88,115 @@ TEST_F(PlayerCli, AKilledEncodingLeavesNoFile) {
       EXPECT_EQ(WorkFiles(), std::vector<std::string>{"large.wav"});
     }
   }
+}
+
+TEST_F(PlayerCli, ReplacesOnlyOlderOggVorbisOutputsUnlessForced) {
+  const std::string input =
+      MakeSndfile("track1.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 0.5);
+  ASSERT_EQ(Run({"encode", "-o", Path("older.ogg"), input}).exitCode, 0);
+  ASSERT_EQ(Run({"encode", "--riff", "-o", Path("older.wav"), input}).exitCode, 0);
+  const Bytes plainOgg = ReadBytes(Path("older.ogg"));
+  const Bytes wrappedOgg = ReadBytes(Path("older.wav"));
+  const Bytes pcmMaster = ReadBytes(MakeWav("master.wav", 0.2));
+  const Bytes flac =
+      ReadBytes(MakeSndfile("master.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.2));
+  const std::string text = "my notes\n";
+  struct Case {
+    const char* name;
+    const char* output;
+    Bytes existing;
+    mode_t mode;
+    const char* refusal;  // nothing: replaced without asking
+  };
+  const Case cases[] = {
+      {"an older plain output", "track1.ogg", plainOgg, 0644, nullptr},
+      {"an older RIFF output", "track1.wav", wrappedOgg, 0644, nullptr},
+      {"a PCM master beside the input", "track1.wav", pcmMaster, 0644, "is no Ogg Vorbis file"},
+      {"a FLAC file", "track1.ogg", flac, 0644, "is no Ogg Vorbis file"},
+      {"a text file", "track1.ogg", Bytes(text.begin(), text.end()), 0644, "is no Ogg Vorbis file"},
+      {"an empty file", "track1.ogg", {}, 0644, "is no Ogg Vorbis file"},
+      {"a read-only older output", "track1.ogg", plainOgg, 0444, "is read-only"},
+      {"a read-only RIFF output", "track1.wav", wrappedOgg, 0444, "is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = Path(c.output);
+    const bool riff = fs::path(c.output).extension() == ".wav";
+    for (bool force : {false, true}) {
+      fs::remove(output);
+      WriteBytes(output, c.existing);
+      chmod(output.c_str(), c.mode);
+      std::vector<std::string> arguments{"encode", input};
+      if (riff)
+        arguments.insert(arguments.begin() + 1, "--riff");
+      if (force)
+        arguments.insert(arguments.begin() + 1, "-f");
+      Result result = Run(arguments);
+      if (c.refusal && !force) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "rorovidu: " + input + ": " + output + " already exists and " +
+                                  c.refusal + "; --force (-f) replaces it\n");
+        EXPECT_EQ(ReadBytes(output), c.existing);
+      } else {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(DecodeWithVorbisfile(output).frames, 22050);
+        // A replaced file keeps its mode.
+        struct stat info {};
+        stat(output.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+      }
+    }
+    fs::remove(output);
+  }
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"master.flac", "master.wav", "older.ogg",
+                                                   "older.wav", "track1.flac"}));
+}
+
+// A link given as output stays a link: the file it leads to is replaced, in its own folder,
+// under the same rules as any file.
+TEST_F(PlayerCli, FollowsALinkedOutputToTheFileItLeadsTo) {
+  const std::string input = MakeWav("song.wav", 0.5);
+  const std::string store = root_ + "/store";
+  fs::create_directories(store);
+  ASSERT_EQ(Run({"encode", "-o", store + "/kept.ogg", input}).exitCode, 0);
+  MakeWav("master.wav", 0.2);
+  fs::rename(Path("master.wav"), store + "/master.wav");
+  fs::create_symlink(store + "/kept.ogg", Path("song.ogg"));
+  fs::create_symlink("../store/master.wav", Path("master-link.ogg"));
+  fs::create_symlink("../store/new.ogg", Path("dangling.ogg"));
+
+  for (const char* link : {"song.ogg", "dangling.ogg"}) {
+    SCOPED_TRACE(link);
+    Result result = Run({"encode", "-o", Path(link), MakeWav("short.wav", 0.25)});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(Path(link)));
+    EXPECT_EQ(DecodeWithVorbisfile(Path(link)).frames, 11025);
+  }
+  EXPECT_EQ(DecodeWithVorbisfile(store + "/kept.ogg").frames, 11025);
+  EXPECT_EQ(DecodeWithVorbisfile(store + "/new.ogg").frames, 11025);
+
+  const Bytes master = ReadBytes(store + "/master.wav");
+  Result refused = Run({"encode", "-o", Path("master-link.ogg"), input});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(Contains(refused.err, "master-link.ogg already exists and is no Ogg Vorbis file"))
+      << refused.err;
+  EXPECT_EQ(ReadBytes(store + "/master.wav"), master);
+  EXPECT_EQ(std::distance(fs::directory_iterator(store), {}), 3);
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"dangling.ogg", "master-link.ogg", "short.wav",
+                                                   "song.ogg", "song.wav"}));
+}
+
+// Every output is checked before the first encoding starts, so a refusal never comes after
+// minutes of work on the others.
+TEST_F(PlayerCli, RefusesBeforeAnyEncodingStarts) {
+  MakeWav("a.wav", 0.2);
+  MakeWav("b.wav", 0.2);
+  WriteBytes(Path("b.ogg"), {'k', 'e', 'e', 'p'});
+  Result result = Run({"encode", "-j", "1", Path("b.wav"), Path("a.wav")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.err, Path("b.ogg") + " already exists")) << result.err;
+  EXPECT_EQ(ReadText(Path("b.ogg")), "keep");
+  EXPECT_EQ(DecodeWithVorbisfile(Path("a.ogg")).frames, 8820);
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
 TEST_F(PlayerCli, AFailedEncodingLeavesAnExistingOutputAsItWas) {
   WriteBytes(Path("twelve.wav"), playertest::SimpleWav(1, 2, 44100, 12, Bytes(4000, 0)));
   WriteBytes(Path("keep.ogg"), {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
-  Result result = Run({"encode", "-o", Path("keep.ogg"), Path("twelve.wav")});
+  Result result = Run({"encode", "-f", "-o", Path("keep.ogg"), Path("twelve.wav")});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(ReadText(Path("keep.ogg")), "precious");
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"keep.ogg", "twelve.wav"}));
@@ -313,8 +313,8 @@ TEST_F(PlayerCli, CtrlCStopsTheEncodingAndLeavesNoFile) {
     SCOPED_TRACE(fromPipe ? "reading a pipe that stays open" : "reading a large file");
     Child::Setup setup;
     setup.stdinPipe = fromPipe;
-    Child child(Command({"encode", "-o", Path("out.ogg"), fromPipe ? "-" : large}), root_ + "/run",
-                setup);
+    Child child(Command({"encode", "-f", "-o", Path("out.ogg"), fromPipe ? "-" : large}),
+                root_ + "/run", setup);
     if (fromPipe)
       child.Feed(header);
     ASSERT_TRUE(AwaitOutputUnderWay(child.pid(), large)) << "the encoding never began";

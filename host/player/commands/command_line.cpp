@@ -29,6 +29,7 @@ enum OptionId {
   kOutput,
   kRiff,
   kQuiet,
+  kForce,
   kJobs,
   kNoInputTags,
   kShow,
@@ -60,6 +61,7 @@ constexpr OptionEntry kSettingsOptions[] = {
 constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"output", 'o', true, kOutput},
     {"quiet", 0, false, kQuiet},
+    {"force", 'f', false, kForce},
     {"jobs", 'j', true, kJobs},
     {"no-input-tags", 0, false, kNoInputTags},
     {"test-signal", 0, true, kTestSignal},
@@ -188,6 +190,9 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
         break;
       case kQuiet:
         options.quiet = true;
+        break;
+      case kForce:
+        options.force = true;
         break;
       case kJobs:
         options.jobs = ParseJobs(option.value);

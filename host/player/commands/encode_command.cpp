@@ -12,6 +12,7 @@
 #include "encoding/progress_display.h"
 #include "inputs/test_signal_input.h"
 #include "outputs/output_naming.h"
+#include "outputs/replacement_check.h"
 #include "system/files.h"
 #include "system/interrupt.h"
 #include "system/module_loader.h"
@@ -26,6 +27,26 @@ struct PlannedJob {
   EncodeJob job;
   std::string refusal;  // why the job cannot run at all, empty when it can
 };
+
+std::optional<FileIdentity> InputIdentity(const std::string& input) {
+  if (input == "-")
+    return File::StandardInput().Identity();
+  return IdentifyPath(input);
+}
+
+// Why the job may not write its output, before anything is encoded; empty when it may.
+std::string OutputRefusal(const EncodeJob& job, bool force) {
+  if (job.output == "-")
+    return {};
+  // The generated signal has no file that an output could overwrite.
+  if (!job.testSignalSeconds) {
+    auto inputIdentity = InputIdentity(job.input);
+    auto outputIdentity = IdentifyPath(job.output);
+    if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity)
+      return "the output " + job.output + " is the input itself; name another with -o";
+  }
+  return ReplacementRefusal(job.output, force).value_or("");
+}
 
 std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
                                  const VorbisEncParam& settings, const CommentFields& pictures) {
@@ -67,6 +88,8 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
         planned.refusal =
             "its output " + planned.job.output + " is already that of " + owner->second;
     }
+    if (planned.refusal.empty())
+      planned.refusal = OutputRefusal(planned.job, options.force);
     plan.push_back(std::move(planned));
   }
   return plan;

@@ -52,12 +52,6 @@ JobOutcome Failed(std::string message) {
   return {JobState::Failed, std::move(message)};
 }
 
-std::optional<FileIdentity> InputIdentity(const std::string& input) {
-  if (input == "-")
-    return File::StandardInput().Identity();
-  return IdentifyPath(input);
-}
-
 CommentFields InputFields(const PcmInput& input, const EncodeJob& job) {
   if (!job.inputTags)
     return {};
@@ -109,14 +103,6 @@ std::string ScratchPath() {
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
-  // The generated signal has no file that an output could overwrite.
-  if (job.output != "-" && !job.testSignalSeconds) {
-    auto inputIdentity = InputIdentity(job.input);
-    auto outputIdentity = IdentifyPath(job.output);
-    if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
-      return Failed("the output " + job.output + " is the input itself; name another with -o");
-    }
-  }
   std::unique_ptr<PcmInput> input =
       job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input);
   const VSSWaveFormat format = input->format();

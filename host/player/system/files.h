@@ -53,6 +53,10 @@ std::string FromHostPath(const std::string& hostPath);
 // code page lacks a character of the name, the folder is made if missing, for its short name.
 std::optional<std::string> ToHostFolder(const std::string& folder);
 
+// Whether the file at `path` may be written by its permissions. A file that grants no one write
+// permission counts as read-only even for an account that could override that.
+bool IsWritableFile(const std::string& path);
+
 enum class SeekOrigin { Begin, Current, End };
 
 enum class PathKind { Absent, Regular, Directory, Other };

@@ -129,6 +129,12 @@ std::optional<std::string> ToHostFolder(const std::string& folder) {
   return folder;
 }
 
+bool IsWritableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 &&
+         access(path.c_str(), W_OK) == 0;
+}
+
 PathKind KindOfPath(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)

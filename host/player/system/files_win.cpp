@@ -190,6 +190,11 @@ std::optional<std::string> ToHostFolder(const std::string& folder) {
   return AnsiSpelling(std::wstring(shortName.data(), length));
 }
 
+bool IsWritableFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
 PathKind KindOfPath(const std::string& path) {
   QueryHandle handle(path);
   if (handle.get() == INVALID_HANDLE_VALUE)
