@@ -37,6 +37,8 @@ enum OptionId {
   kComment,
   kPicture,
   kInputCharset,
+  kResample,
+  kDownmix,
   kTagFirst,  // one id per record text from here on
 };
 
@@ -75,6 +77,8 @@ constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"comment", 'c', true, kComment},
     {"picture", 0, true, kPicture},
     {"input-charset", 0, true, kInputCharset},
+    {"resample", 0, true, kResample},
+    {"downmix", 0, false, kDownmix},
 };
 
 constexpr OptionEntry kShowOption[] = {{"show", 0, false, kShow}};
@@ -153,6 +157,15 @@ double ParseTestSignalSeconds(const std::string& text) {
   return value;
 }
 
+std::uint32_t ParseResampleRate(const std::string& text) {
+  std::uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1000 || value > 768000) {
+    throw UsageError("--resample takes a rate in Hz from 1000 to 768000, not '" + text + "'");
+  }
+  return value;
+}
+
 // oggenc's form: the field name, '=', and the value, which may hold '=' itself.
 CommentField ParseCommentOption(const std::string& text) {
   const std::size_t equals = text.find('=');
@@ -202,6 +215,12 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
         break;
       case kTestSignal:
         options.testSignalSeconds = ParseTestSignalSeconds(option.value);
+        break;
+      case kResample:
+        options.resample = ParseResampleRate(option.value);
+        break;
+      case kDownmix:
+        options.downmix = true;
         break;
       case kComment:
         options.tags.push_back(ParseCommentOption(option.value));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,9 +25,11 @@ struct EncodeOptions {
   bool inputTags = true;
   std::optional<std::string> configDir;
   SettingsEdits settings;
-  CommentFields tags;                       // in command-line order, UTF-8
-  std::vector<std::string> pictures;        // image files added as pictures
-  std::optional<std::string> inputCharset;  // of WAV INFO texts that are not UTF-8
+  CommentFields tags;                 // in command-line order, UTF-8
+  std::vector<std::string> pictures;  // image files added as pictures
+  std::optional<std::string> inputCharset;
+  std::optional<std::uint32_t> resample;  // Hz
+  bool downmix = false;                   // of WAV INFO texts that are not UTF-8
 
   std::size_t InputCount() const { return inputs.size() + (testSignalSeconds ? 1 : 0); }
 };

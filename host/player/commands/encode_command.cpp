@@ -75,6 +75,7 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
     planned.job.pictures = pictures;
     planned.job.inputTags = options.inputTags;
     planned.job.inputCharset = options.inputCharset.value_or("");
+    planned.job.conversion = {options.resample, options.downmix};
     if (input == "-" && folder) {
       planned.refusal = "standard input has no name to name the output after; give -o FILE";
     } else if (options.output && !folder) {

@@ -67,6 +67,8 @@ const std::map<std::string, std::string>& CommandTexts() {
            "      --picture FILE     add a PNG, JPEG or GIF image as the front cover\n"
            "      --no-input-tags    ignore the input file's own tags; by default every tag\n"
            "                         (Vorbis comments, ID3v2, WAV INFO, pictures) is kept\n"
+           "      --resample HZ      convert every input to this sample rate first\n"
+           "      --downmix          stereo to mono, 3 to 8 channels (5.1, 7.1, ...) to stereo\n"
            "      --input-charset NAME\n"
            "                         the character set of WAV INFO texts that are not\n"
            "                         UTF-8 (default: the locale's), e.g. CP932\n"

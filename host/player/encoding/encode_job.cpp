@@ -103,8 +103,9 @@ std::string ScratchPath() {
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
-  std::unique_ptr<PcmInput> input =
-      job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input);
+  std::unique_ptr<PcmInput> input = ConvertInput(
+      job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input),
+      job.conversion);
   const VSSWaveFormat format = input->format();
   RecordSplit tags = TagsFor(*input, job);
   std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(tags.record);

@@ -6,6 +6,7 @@
 
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
+#include "inputs/converted_input.h"
 #include "tags/comment_fields.h"
 #include "vss/vorbis_enc_param.h"
 
@@ -20,7 +21,8 @@ struct EncodeJob {
   CommentFields given;     // fields from the command line; they replace the input's of their names
   CommentFields pictures;  // added to the input's own
   bool inputTags = true;
-  std::string inputCharset;  // of WAV INFO texts that are not UTF-8; empty: the locale's
+  std::string inputCharset;
+  Conversion conversion;  // of WAV INFO texts that are not UTF-8; empty: the locale's
 };
 
 enum class JobState { Encoded, Failed, Cancelled };

@@ -82,8 +82,16 @@ std::string DescribeStatus(VssULong status, const PassContext& context) {
     return "unsupported sample format: " + DescribeSampleFormat(context.format);
   }
   if (status == VSS_ERR_ENCODER_SETUP) {
+    const unsigned rate = context.format.samplesPerSec;
+    const std::string advice =
+        context.settings.Bitrate >= 0
+            ? Format(
+                  "; managed bitrate has no tuning for %u Hz: use quality mode (-q 0.40), or "
+                  "--resample 48000",
+                  rate)
+            : Format("; if %u Hz is the cause, --resample 48000 encodes it", rate);
     return "the encoder refused these settings: " +
-           DescribeEncoding(context.format, context.settings);
+           DescribeEncoding(context.format, context.settings) + advice;
   }
   for (const FixedText& entry : kInternalStatuses) {
     if (entry.status == status)

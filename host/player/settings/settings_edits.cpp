@@ -42,7 +42,8 @@ int ParseQuality(std::string_view text) {
   const long hundredths = number ? std::lround(value * 100.0) : 0;
   if (!number || hundredths < -10 || hundredths > 100) {
     throw UsageError(
-        "--quality takes a value from -0.10 to 1.00 (0.40 is the usual choice), not '" +
+        "--quality takes a value from -0.10 to 1.00 (0.40 is the usual choice; oggenc's -q 5 is "
+        "-q 0.50 here), not '" +
         std::string(text) + "'");
   }
   return static_cast<int>(hundredths);

@@ -52,14 +52,15 @@ TEST(StatusText, TurnsEachStatusIntoWordsAboutTheFile) {
       {"quality mode refused",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 2, 192000, 16), Settings(-1, -10), "out.ogg", 0},
-       "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10"},
+       "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10; if 192000 Hz is "
+       "the cause, --resample 48000 encodes it"},
       {"managed mode refused",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 1, 8000, 16), Settings(352, 40, FlagBitrateLimit | FlagHardLimit, 20000),
         "out.ogg", 0},
        "the encoder refused these settings: 8000 Hz, 1 channel, 352 kbps within 48-352 kbps (hard "
-       "limit), "
-       "low-pass 20000 Hz, no channel coupling"},
+       "limit), low-pass 20000 Hz, no channel coupling; managed bitrate has no tuning for 8000 Hz: "
+       "use quality mode (-q 0.40), or --resample 48000"},
       {"the disk filled up",
        player::kStatusStreamFailed,
        {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", ENOSPC},

@@ -1,0 +1,11 @@
+// Builds without a sample-rate converter.
+#include "inputs/input_error.h"
+#include "inputs/resampler.h"
+
+namespace player {
+
+std::unique_ptr<Resampler> MakeResampler(std::uint32_t, std::uint32_t, unsigned) {
+  throw InputError("this build of the program cannot resample");
+}
+
+}  // namespace player
