@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a cross-built Windows program under Wine in a prefix of the build tree's own; the build's
+# CMAKE_CROSSCOMPILING_EMULATOR. Usage: scripts/windows-run.sh PREFIX PROGRAM [ARGUMENTS...]
+#
+# The prefix is made on first use. Wine's helper processes (wineserver, services) keep the output
+# handles of whoever starts them, so a build step or ctest would wait on them for seconds, or for
+# ever: they are started here first with nothing but /dev/null, and the server lingers a few
+# minutes so that the next program finds it running.
+set -euo pipefail
+
+prefix="$1"
+shift
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko: they would be offered for download on the prefix's first start.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+mkdir -p "$prefix"
+{
+  flock 9
+  if [ ! -f "$prefix/system.reg" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1
+    # The dialog's font has no Wine counterpart; without a substitute its Japanese texts show as
+    # empty boxes. regedit reads UTF-16 with a byte-order mark.
+    reg="$prefix/rorovidu-fonts.reg"
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/windows-fonts.reg"; } >"$reg"
+    wine regedit /S "$reg" </dev/null >/dev/null 2>&1
+    wineserver -w
+  fi
+  # Status 0 only when no server was running, so only then are the services started.
+  if wineserver -p300 </dev/null >/dev/null 2>&1; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+  fi
+} 9>"$prefix.lock"
+
+exec wine "$@"
