@@ -1,6 +1,9 @@
 # What the 32-bit Windows build needs beyond the toolchain: libogg and libvorbis built for it from
 # Debian's sources, GoogleTest built from Debian's sources, and Wine to run what it builds.
 
+# The module's dialog resource is compiled with windres.
+enable_language(RC)
+
 # Every program the build or ctest runs goes through Wine, in a prefix of this build tree.
 set(ROROVIDU_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/windows-run.sh
