@@ -20,17 +20,18 @@ mkdir -p "$prefix"
 {
   flock 9
   if [ ! -f "$prefix/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1 9>&-
     # The dialog's font has no Wine counterpart; without a substitute its Japanese texts show as
     # empty boxes. regedit reads UTF-16 with a byte-order mark.
     reg="$prefix/rorovidu-fonts.reg"
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/windows-fonts.reg"; } >"$reg"
-    wine regedit /S "$reg" </dev/null >/dev/null 2>&1
-    wineserver -w
+    wine regedit /S "$reg" </dev/null >/dev/null 2>&1 9>&-
+    wineserver -w 9>&-
   fi
   # Status 0 only when no server was running, so only then are the services started.
-  if wineserver -p300 </dev/null >/dev/null 2>&1; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+  # The helpers must not inherit the lock either, or it would be held for as long as they live.
+  if wineserver -p300 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$prefix.lock"
 

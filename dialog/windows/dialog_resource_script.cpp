@@ -62,8 +62,8 @@ std::string Script(int resource, const DialogTemplate& dialog) {
   std::string rc =
       "// Made from the settings dialog's template at build time: change the template, not this.\n"
       "#pragma code_page(932)\n";
-  rc += "LANGUAGE " + Hex(PRIMARYLANGID(dialog.language)) + ", " +
-        Hex(SUBLANGID(dialog.language)) + "\n";
+  rc += "LANGUAGE " + Hex(PRIMARYLANGID(dialog.language)) + ", " + Hex(SUBLANGID(dialog.language)) +
+        "\n";
   rc += std::to_string(resource) + " DIALOGEX " +
         Numbers({dialog.x, dialog.y, dialog.cx, dialog.cy}) + "\n";
   rc += "STYLE " + Hex(dialog.style) + "\n";
@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dialog_resource_script: a template text is not valid CP932\n");
     return 1;
   }
-  const std::string rc = Script(rorovidu::kSettingsDialogResource, rorovidu::SettingsDialogTemplate);
+  const std::string rc =
+      Script(rorovidu::kSettingsDialogResource, rorovidu::SettingsDialogTemplate);
   FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "dialog_resource_script: cannot write %s\n", argv[1]);

@@ -1,22 +1,29 @@
 #include "support/temp_settings_folder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "host_control.h"
 
 namespace support {
 
+// A folder that did not exist before, made in one step so that two tests never share one.
 TempSettingsFolder::TempSettingsFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rorovidu-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::mt19937_64 random(static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path candidate = base / ("rorovidu-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error))
+      path_ = candidate.string();
+  }
+  if (path_.empty())
+    throw std::runtime_error("cannot make a temporary settings folder");
   CoreSetSettingsFolder(path_.c_str());
 }
 
