@@ -7,10 +7,11 @@
 #include "commands/commands.h"
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
+#include "inputs/byte_input.h"
 #include "inputs/input_error.h"
+#include "inspection/inspected_input.h"
 #include "inspection/ogg_inspector.h"
 #include "inspection/riff_ogg_file.h"
-#include "inspection/whole_file.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
 #include "tags/text_charset.h"
@@ -133,19 +134,32 @@ void ShowVorbis(const OggReport& report, std::uint64_t allowedPadding) {
 }
 
 int InspectFile(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  std::optional<RiffOggFile> riff = ReadRiffOggFile(bytes);
-  Line("file: " + path);
-  std::span<const std::uint8_t> ogg(bytes);
+  FileByteInput input(OpenForInspection(path));
+  OggFileReader reader(input);
+  OggInspector inspector;
+  std::uint64_t inspected = 0;
+  WalkedFile walked = reader.Walk([&](std::span<const std::uint8_t> piece) {
+    inspector.Feed(piece);
+    inspected += piece.size();
+    return inspector.FoundPage() || inspector.LeadingBytes() < kOggSearchLimit;
+  });
+  if (!walked.riff && !inspector.FoundPage())
+    throw InputError("not an Ogg file");
+  OggReport report = inspector.Finish();
   bool damaged = false;
-  if (riff) {
-    ShowRiff(*riff, bytes.size());
-    ogg = ogg.subspan(riff->dataOffset, riff->dataAvailable);
-    damaged = riff->dataAvailable < riff->dataDeclared;
+  if (walked.riff) {
+    damaged = walked.riff->dataAvailable < walked.riff->dataDeclared;
+    // A data chunk that showed no page early on was passed over unread from there.
+    if (walked.riff->dataAvailable > inspected) {
+      report.trailingBytes += walked.riff->dataAvailable - inspected;
+      report.trailingZero = false;
+    }
   }
+  Line("file: " + path);
+  if (walked.riff)
+    ShowRiff(*walked.riff, walked.size);
   // The wrapper counts a pad byte that evens out the Ogg data as part of the data chunk.
-  const std::uint64_t allowedPadding = riff ? 1 : 0;
-  OggReport report = InspectOgg(ogg);
+  const std::uint64_t allowedPadding = walked.riff ? 1 : 0;
   ShowVorbis(report, allowedPadding);
   return damaged || report.Damaged(allowedPadding) ? kExitFailure : 0;
 }

@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace player {
 namespace {
+
+// No Vorbis packet comes near this; a packet still growing past it is damage, and dropping it
+// keeps a hostile file from making the stream state hold gigabytes.
+constexpr long kMaxPacketBytes = 64L << 20;
 
 // Guards for the library states, so every return path clears what was set up.
 struct SyncState {
@@ -42,56 +48,46 @@ struct VorbisHeaders {
   }
 };
 
-// Calls `page` for every page in order, `skip` for every run of bytes that is not one.
-template <typename OnPage, typename OnSkip>
-void WalkPages(std::span<const std::uint8_t> bytes, OnPage page, OnSkip skip) {
-  SyncState sync;
-  char* buffer = ogg_sync_buffer(&sync.state, static_cast<long>(bytes.size()));
-  if (buffer == nullptr)
-    return;
-  if (!bytes.empty())
-    std::memcpy(buffer, bytes.data(), bytes.size());
-  ogg_sync_wrote(&sync.state, static_cast<long>(bytes.size()));
-  std::uint64_t offset = 0;
-  ogg_page current;
-  while (offset < bytes.size()) {
-    long result = ogg_sync_pageseek(&sync.state, &current);
-    if (result > 0) {
-      page(current, offset);
-      offset += static_cast<std::uint64_t>(result);
-    } else if (result < 0) {
-      skip(offset, static_cast<std::uint64_t>(-result));
-      offset += static_cast<std::uint64_t>(-result);
-    } else {
-      // An incomplete page at the end: everything left is skipped.
-      skip(offset, bytes.size() - offset);
-      break;
-    }
-  }
-}
-
 }  // namespace
 
-double OggReport::DurationSeconds() const {
-  return rate > 0 && lastGranule > 0 ? static_cast<double>(lastGranule) / rate : 0.0;
-}
-
-bool OggReport::Damaged(std::uint64_t allowedPadding) const {
-  const bool padding = trailingBytes <= allowedPadding && trailingZero;
-  return !headerProblem.empty() || damagedRuns > 0 || leadingBytes > 0 || !padding ||
-         sequenceGaps > 0 || packetHoles > 0 || !endMarked;
-}
-
-OggReport InspectOgg(std::span<const std::uint8_t> bytes) {
-  OggReport report;
+struct OggInspector::State {
+  SyncState sync;
   StreamState stream;
   VorbisHeaders headers;
+  OggReport report;
   int headersRead = 0;
   long expectedSequence = 0;
+  std::uint64_t offset = 0;  // of the next byte the page search looks at
+  std::uint64_t endOfPages = 0;
   std::uint64_t pendingSkip = 0;
   bool zeroSkip = true;
 
-  auto onPage = [&](ogg_page& page, std::uint64_t) {
+  // Every page in order, and every run of bytes that is not one, as far as the pieces so far go.
+  void Walk() {
+    ogg_page page;
+    while (true) {
+      const unsigned char* at = sync.state.data + sync.state.returned;
+      const long result = ogg_sync_pageseek(&sync.state, &page);
+      if (result == 0)
+        return;
+      if (result > 0) {
+        OnPage(page);
+        offset += static_cast<std::uint64_t>(result);
+        endOfPages = offset;
+      } else {
+        OnSkip(at, static_cast<std::uint64_t>(-result));
+        offset += static_cast<std::uint64_t>(-result);
+      }
+    }
+  }
+
+  void OnSkip(const unsigned char* bytes, std::uint64_t length) {
+    pendingSkip += length;
+    if (zeroSkip)
+      zeroSkip = std::all_of(bytes, bytes + length, [](unsigned char b) { return b == 0; });
+  }
+
+  void OnPage(ogg_page& page) {
     if (pendingSkip > 0) {
       if (report.pages + report.otherPages == 0) {
         report.leadingBytes += pendingSkip;
@@ -122,6 +118,10 @@ OggReport InspectOgg(std::span<const std::uint8_t> bytes) {
     if (ogg_page_eos(&page))
       report.endMarked = true;
     ogg_stream_pagein(&stream.state, &page);
+    TakePackets();
+  }
+
+  void TakePackets() {
     ogg_packet packet;
     int got;
     while ((got = ogg_stream_packetout(&stream.state, &packet)) != 0) {
@@ -141,47 +141,98 @@ OggReport InspectOgg(std::span<const std::uint8_t> bytes) {
         ++report.audioPackets;
       }
     }
-  };
-  auto onSkip = [&](std::uint64_t at, std::uint64_t length) {
-    pendingSkip += length;
-    for (std::uint64_t i = at; i < at + length && i < bytes.size(); ++i) {
-      if (bytes[i] != 0)
-        zeroSkip = false;
+    if (stream.state.body_fill - stream.state.body_returned > kMaxPacketBytes) {
+      ogg_stream_reset(&stream.state);
+      ++report.packetHoles;
     }
-  };
-  WalkPages(bytes, onPage, onSkip);
-  report.trailingBytes = pendingSkip;
-  report.trailingZero = zeroSkip;
+  }
 
-  if (report.pages == 0) {
-    report.headerProblem = "no Ogg page found";
-  } else if (report.headerProblem.empty() && headersRead < 3) {
-    report.headerProblem = "the Vorbis headers are incomplete";
-  }
-  if (headers.info.channels > 0) {
-    report.vorbisVersion = headers.info.version;
-    report.channels = headers.info.channels;
-    report.rate = headers.info.rate;
-    report.bitrateUpper = headers.info.bitrate_upper;
-    report.bitrateNominal = headers.info.bitrate_nominal;
-    report.bitrateLower = headers.info.bitrate_lower;
-  }
-  if (headers.comment.vendor != nullptr) {
-    report.vendor = headers.comment.vendor;
-    for (int i = 0; i < headers.comment.comments; ++i) {
-      report.comments.emplace_back(headers.comment.user_comments[i],
-                                   headers.comment.comment_lengths[i]);
+  OggReport Finish() {
+    const long left = sync.state.fill - sync.state.returned;
+    if (left > 0)
+      OnSkip(sync.state.data + sync.state.returned, static_cast<std::uint64_t>(left));
+    report.trailingBytes = pendingSkip;
+    report.trailingZero = zeroSkip;
+
+    if (report.pages == 0) {
+      report.headerProblem = "no Ogg page found";
+    } else if (report.headerProblem.empty() && headersRead < 3) {
+      report.headerProblem = "the Vorbis headers are incomplete";
     }
+    if (headers.info.channels > 0) {
+      report.vorbisVersion = headers.info.version;
+      report.channels = headers.info.channels;
+      report.rate = headers.info.rate;
+      report.bitrateUpper = headers.info.bitrate_upper;
+      report.bitrateNominal = headers.info.bitrate_nominal;
+      report.bitrateLower = headers.info.bitrate_lower;
+    }
+    if (headers.comment.vendor != nullptr) {
+      report.vendor = headers.comment.vendor;
+      for (int i = 0; i < headers.comment.comments; ++i) {
+        report.comments.emplace_back(headers.comment.user_comments[i],
+                                     headers.comment.comment_lengths[i]);
+      }
+    }
+    return std::move(report);
   }
-  return report;
+};
+
+double OggReport::DurationSeconds() const {
+  return rate > 0 && lastGranule > 0 ? static_cast<double>(lastGranule) / rate : 0.0;
+}
+
+bool OggReport::Damaged(std::uint64_t allowedPadding) const {
+  const bool padding = trailingBytes <= allowedPadding && trailingZero;
+  return !headerProblem.empty() || damagedRuns > 0 || leadingBytes > 0 || !padding ||
+         sequenceGaps > 0 || packetHoles > 0 || !endMarked;
+}
+
+OggInspector::OggInspector() : state_(std::make_unique<State>()) {}
+OggInspector::~OggInspector() = default;
+
+void OggInspector::Feed(std::span<const std::uint8_t> piece) {
+  // The page search keeps at most one unfinished page between pieces; a piece bigger than a long
+  // goes in parts.
+  constexpr std::size_t kPart = 1u << 20;
+  while (!piece.empty()) {
+    const std::size_t size = std::min(piece.size(), kPart);
+    char* buffer = ogg_sync_buffer(&state_->sync.state, static_cast<long>(size));
+    if (buffer == nullptr)
+      throw std::bad_alloc();
+    std::memcpy(buffer, piece.data(), size);
+    ogg_sync_wrote(&state_->sync.state, static_cast<long>(size));
+    state_->Walk();
+    piece = piece.subspan(size);
+  }
+}
+
+OggReport OggInspector::Finish() {
+  return state_->Finish();
+}
+
+bool OggInspector::FoundPage() const {
+  return state_->report.pages + state_->report.otherPages > 0;
+}
+
+std::uint64_t OggInspector::LeadingBytes() const {
+  return FoundPage() ? state_->report.leadingBytes : state_->pendingSkip;
+}
+
+std::uint64_t OggInspector::EndOfPages() const {
+  return state_->endOfPages;
+}
+
+OggReport InspectOgg(std::span<const std::uint8_t> bytes) {
+  OggInspector inspector;
+  inspector.Feed(bytes);
+  return inspector.Finish();
 }
 
 std::uint64_t LengthOfPages(std::span<const std::uint8_t> bytes) {
-  std::uint64_t end = 0;
-  WalkPages(
-      bytes, [&](ogg_page& page, std::uint64_t at) { end = at + page.header_len + page.body_len; },
-      [](std::uint64_t, std::uint64_t) {});
-  return end;
+  OggInspector inspector;
+  inspector.Feed(bytes);
+  return inspector.EndOfPages();
 }
 
 }  // namespace player

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,31 @@ struct OggReport {
 
   double DurationSeconds() const;
   bool Damaged(std::uint64_t allowedPadding) const;
+};
+
+// Reads a stream handed in pieces of any size, keeping no more than a page and one unfinished
+// packet, so a file of any length is inspected in bounded memory. The pieces' boundaries make no
+// difference to the report.
+class OggInspector {
+ public:
+  OggInspector();
+  ~OggInspector();
+  OggInspector(const OggInspector&) = delete;
+  OggInspector& operator=(const OggInspector&) = delete;
+
+  void Feed(std::span<const std::uint8_t> piece);
+  // The input has ended: what is left that is no whole page counts as bytes after the last one.
+  OggReport Finish();
+
+  bool FoundPage() const;
+  // Bytes passed over before the first page, so far.
+  std::uint64_t LeadingBytes() const;
+  // Where the last whole page seen so far ends, of any stream.
+  std::uint64_t EndOfPages() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 OggReport InspectOgg(std::span<const std::uint8_t> bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,5 +34,13 @@ struct RiffOggFile {
 // Nothing for a file that is no RIFF WAVE file. Throws InputError for a RIFF WAVE file that
 // lacks its format or data chunk, or holds no Ogg Vorbis (format tag 0x674F).
 std::optional<RiffOggFile> ReadRiffOggFile(std::span<const std::uint8_t> bytes);
+
+// The same from a chunk list read some other way: `bodyOf` answers what is kept of a chunk's body
+// (the format, fact and LIST chunks' at least).
+using RiffChunkBody = std::function<std::span<const std::uint8_t>(const RiffChunk&)>;
+RiffOggFile DescribeRiffOggFile(RiffLayout layout, const RiffChunkBody& bodyOf);
+
+// Throws InputError as the above do, unless `format` is a format chunk that says Ogg Vorbis.
+void RequireOggVorbisFormat(const RiffChunk* format, std::span<const std::uint8_t> body);
 
 }  // namespace player

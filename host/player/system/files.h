@@ -91,6 +91,8 @@ class File {
   void Sync();
 
   bool IsRegular() const;
+  // A pipe or a socket: bytes that arrive in order until the writer closes its end.
+  bool IsStream() const;
   bool IsTerminal() const;
   bool CanSeek() const;
   // The size of a regular file; nothing for pipes and devices.

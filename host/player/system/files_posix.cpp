@@ -277,6 +277,11 @@ bool File::CanSeek() const {
   return lseek(descriptor_, 0, SEEK_CUR) >= 0;
 }
 
+bool File::IsStream() const {
+  struct stat info {};
+  return fstat(descriptor_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 bool File::IsTerminal() const {
   return isatty(descriptor_) == 1;
 }

@@ -365,6 +365,10 @@ bool File::CanSeek() const {
   return GetFileType(HandleOf(descriptor_)) == FILE_TYPE_DISK;
 }
 
+bool File::IsStream() const {
+  return GetFileType(HandleOf(descriptor_)) == FILE_TYPE_PIPE;
+}
+
 bool File::IsTerminal() const {
   HANDLE handle = HandleOf(descriptor_);
   DWORD mode = 0;

@@ -86,6 +86,81 @@ TEST(OggInspector, FindsDamage) {
   EXPECT_EQ(player::LengthOfPages(padded), healthy.size());
 }
 
+std::string Summary(const player::OggReport& r) {
+  std::string text = r.headerProblem + "|" + r.vendor;
+  for (const std::string& comment : r.comments)
+    text += "|" + comment;
+  for (std::uint64_t value :
+       {std::uint64_t(r.channels), std::uint64_t(r.rate), std::uint64_t(r.serial), r.pages,
+        r.otherPages, r.audioPackets, std::uint64_t(r.lastGranule),
+        std::uint64_t(r.beginningMarked), std::uint64_t(r.endMarked), r.streamBytes, r.damagedRuns,
+        r.skippedBytes, r.leadingBytes, r.trailingBytes, std::uint64_t(r.trailingZero),
+        r.sequenceGaps, r.packetHoles}) {
+    text += "|" + std::to_string(value);
+  }
+  return text;
+}
+
+// info reads its input in pieces; where they begin and end must make no difference.
+TEST(OggInspector, ReportsTheSameWhereverThePiecesEnd) {
+  const Bytes healthy = EncodeTone({"TITLE=Pieces"});
+  Bytes flipped = healthy;
+  flipped[PageStart(healthy, 3) + 40] ^= 0x55;
+  Bytes twoWithJunk = healthy;
+  twoWithJunk.insert(twoWithJunk.end(), 3000, 'j');
+  twoWithJunk.insert(twoWithJunk.end(), healthy.begin(), healthy.end());
+  twoWithJunk.insert(twoWithJunk.end(), {'O', 'g', 'g', 'S', 0});
+  const Bytes cut(healthy.begin(),
+                  healthy.begin() + static_cast<std::ptrdiff_t>(PageStart(healthy, 4) + 100));
+  for (const Bytes& bytes : {healthy, flipped, twoWithJunk, cut}) {
+    const player::OggReport whole = player::InspectOgg(bytes);
+    for (std::size_t pieceSize :
+         {std::size_t{1}, std::size_t{5}, std::size_t{27}, std::size_t{4096}, std::size_t{65536}}) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + " bytes in pieces of " +
+                   std::to_string(pieceSize));
+      player::OggInspector inspector;
+      for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        inspector.Feed(std::span(bytes).subspan(at, std::min(pieceSize, bytes.size() - at)));
+      }
+      EXPECT_EQ(inspector.EndOfPages(), player::LengthOfPages(bytes));
+      EXPECT_EQ(Summary(inspector.Finish()), Summary(whole));
+    }
+  }
+}
+
+// Pages of one packet that never ends would have the stream state hold all of them: a hostile
+// file of gigabytes held in memory. Past a bound the packet counts as damage and is dropped.
+TEST(OggInspector, APacketThatNeverEndsIsDroppedAsDamage) {
+  constexpr int kSegments = 255;
+  std::vector<unsigned char> body(kSegments * 255, 0x5A);
+  player::OggInspector inspector;
+  std::vector<unsigned char> header(27 + kSegments, 255);
+  for (int sequence = 0; sequence < 1100; ++sequence) {  // about 68 MiB
+    std::memcpy(header.data(), "OggS", 4);
+    header[4] = 0;
+    header[5] = sequence == 0 ? 0x02 : 0x01;  // the beginning, then continued pages
+    for (int i = 6; i < 14; ++i)
+      header[static_cast<std::size_t>(i)] = 0xFF;  // no packet ends here
+    const std::uint32_t fields[] = {77, static_cast<std::uint32_t>(sequence), 0};
+    for (int field = 0; field < 3; ++field) {
+      for (int i = 0; i < 4; ++i)
+        header[static_cast<std::size_t>(14 + 4 * field + i)] =
+            static_cast<unsigned char>(fields[field] >> (8 * i));
+    }
+    header[26] = kSegments;
+    ogg_page page{header.data(), static_cast<long>(header.size()), body.data(),
+                  static_cast<long>(body.size())};
+    ogg_page_checksum_set(&page);
+    inspector.Feed(header);
+    inspector.Feed(body);
+  }
+  const player::OggReport report = inspector.Finish();
+  EXPECT_EQ(report.pages, 1100u);
+  EXPECT_EQ(report.damagedRuns, 0u);
+  EXPECT_GE(report.packetHoles, 1u);
+  EXPECT_TRUE(report.Damaged(0));
+}
+
 TEST(OggInspector, TellsWhenItIsNoVorbisStream) {
   EXPECT_EQ(player::InspectOgg(Bytes(300, 0x41)).headerProblem, "no Ogg page found");
   Bytes damagedHeader = EncodeTone({});

@@ -1,0 +1,150 @@
+// What info and unwrap make of inputs that hold no Ogg stream: refused in words, early, and
+// without reading them whole into memory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "cli_fixture.h"
+#include "player/wav_bytes.h"
+
+namespace {
+
+using playertest::Bytes;
+using playertest::Child;
+using playertest::PlayerCli;
+using playertest::ReadBytes;
+using playertest::Result;
+using playertest::WriteBytes;
+namespace fs = std::filesystem;
+
+// Reading one of these inputs whole would take minutes and gigabytes; a run that has not ended
+// by then has read far more than it should.
+constexpr std::chrono::seconds kGivingUp{120};
+
+class InspectionCli : public PlayerCli {
+ protected:
+  Result RunToEnd(std::vector<std::string> command) {
+    Child child(std::move(command), root_ + "/run", {});
+    std::optional<Result> result = child.WaitFor(kGivingUp);
+    if (!result) {
+      ADD_FAILURE() << "still running after " << kGivingUp.count() << " s";
+      return Result{};
+    }
+    return *result;
+  }
+};
+
+TEST_F(InspectionCli, FoldersAndDevicesAreRefusedWithTheReason) {
+  const std::string device = "rorovidu: /dev/zero: this is a device, not a file or a pipe\n";
+  const std::string folder = "rorovidu: " + work_ + ": cannot read " + work_ + ": Is a directory\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"info", "/dev/zero"}, device},
+      {{"unwrap", "/dev/zero", Path("out.ogg")}, device},
+      {{"info", work_}, folder},
+      {{"unwrap", work_, Path("out.ogg")}, folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    Result result = RunToEnd(Command(c.arguments));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.message);
+  }
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(InspectionCli, InputsWithNoOggPageEarlyOnAreNoOggFiles) {
+  ASSERT_EQ(Run({"encode", "--test-signal", "1", "-o", Path("song.ogg")}).exitCode, 0);
+  const Bytes song = ReadBytes(Path("song.ogg"));
+  auto junkThenSong = [&song](std::size_t junk) {
+    Bytes bytes(junk, 'j');
+    bytes.insert(bytes.end(), song.begin(), song.end());
+    return bytes;
+  };
+  // The first page may start anywhere in the first MiB; an input with none there is no Ogg file.
+  constexpr std::size_t kSearched = std::size_t{1} << 20;
+  WriteBytes(Path("empty.ogg"), {});
+  WriteBytes(Path("zeros.ogg"), Bytes(5000, 0));
+  WriteBytes(Path("late.ogg"), junkThenSong(kSearched));
+  WriteBytes(Path("early.ogg"), junkThenSong(kSearched - 1));
+  WriteBytes(Path("sparse.ogg"), {});
+  fs::resize_file(Path("sparse.ogg"), std::uintmax_t{20} << 30);
+  for (const char* name : {"empty.ogg", "zeros.ogg", "late.ogg", "sparse.ogg"}) {
+    SCOPED_TRACE(name);
+    Result result = RunToEnd(Command({"info", Path(name)}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "") << "a report of nothing";
+    EXPECT_EQ(result.err, "rorovidu: " + Path(name) + ": not an Ogg file\n");
+  }
+  Result early = Run({"info", Path("early.ogg")});
+  EXPECT_EQ(early.exitCode, 1);
+  EXPECT_TRUE(playertest::Contains(early.out, "damage: 1048575 bytes before the first page"))
+      << early.out;
+
+  // An endless pipe, too, is given up on.
+  Result piped =
+      RunToEnd({"sh", "-c", "head -c 4294967296 /dev/zero | '" + program_ + "' info /dev/stdin"});
+  EXPECT_EQ(piped.exitCode, 1);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_EQ(piped.err, "rorovidu: /dev/stdin: not an Ogg file\n");
+}
+
+TEST_F(InspectionCli, UnwrapGivesUpOnADataChunkWithNoOggPageEarlyOn) {
+  const Bytes format = playertest::FormatBody(0x674F, 2, 44100, 16, 22664);
+  Bytes wav = playertest::WavBuilder()
+                  .chunk("fmt ", format)
+                  .chunkDeclaring("data", 0xFFFFFF00u, {})
+                  .build(0xFFFFFFF0);
+  WriteBytes(Path("silent.wav"), wav);
+  fs::resize_file(Path("silent.wav"), std::uintmax_t{5} << 30);
+  Result result = RunToEnd(Command({"unwrap", Path("silent.wav"), Path("out.ogg")}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "rorovidu: " + Path("silent.wav") + ": the data chunk holds no Ogg page\n");
+  EXPECT_FALSE(fs::exists(Path("out.ogg")));
+}
+
+// A pipe cannot be read twice: its pages go out as they are found, and what follows the last
+// one is held back until it proves to lie between pages. The result must be the file's.
+TEST_F(InspectionCli, UnwrapReadsAPipeAsItReadsAFile) {
+  ASSERT_EQ(Run({"encode", "--test-signal", "1", "-o", Path("song.ogg")}).exitCode, 0);
+  const Bytes song = ReadBytes(Path("song.ogg"));
+  const std::size_t half = song.size() / 2;
+  Bytes damaged(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(half));
+  damaged.insert(damaged.end(), 70000, 'j');  // more than a piece, between pages
+  Bytes rest(song.begin() + static_cast<std::ptrdiff_t>(half), song.end());
+  damaged.insert(damaged.end(), rest.begin(), rest.end());
+  damaged.insert(damaged.end(), 9, 't');
+  const Bytes format = playertest::FormatBody(0x674F, 2, 44100, 16, 22664);
+  for (const Bytes* stream : {&song, static_cast<const Bytes*>(&damaged)}) {
+    SCOPED_TRACE(stream == &song ? "a healthy stream" : "junk inside and after the stream");
+    WriteBytes(Path("in.wav"), playertest::WavBuilder()
+                                   .chunk("fmt ", format)
+                                   .chunk("data", *stream)
+                                   .chunk("LIST", playertest::InfoListBody({{"INAM", "x"}}))
+                                   .build());
+    Result fromFile = Run({"unwrap", Path("in.wav"), Path("file.ogg")});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    Result fromPipe = RunToEnd({"sh", "-c",
+                                "cat '" + Path("in.wav") + "' | '" + program_ +
+                                    "' unwrap /dev/stdin '" + Path("pipe.ogg") + "'"});
+    ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
+    const Bytes expected(stream->begin(), stream->end() - (stream == &song ? 0 : 9));
+    EXPECT_EQ(ReadBytes(Path("file.ogg")), expected);
+    EXPECT_EQ(ReadBytes(Path("pipe.ogg")), expected);
+    const std::string leftOut =
+        stream == &song ? "" : ": left out 9 bytes after the last Ogg page\n";
+    EXPECT_EQ(fromFile.err, leftOut.empty() ? "" : "rorovidu: " + Path("in.wav") + leftOut);
+    EXPECT_EQ(fromPipe.err, leftOut.empty() ? "" : "rorovidu: /dev/stdin" + leftOut);
+  }
+}
+
+}  // namespace
