@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialog/format_quality.h"
 #include "dialog/settings_dialog.h"
@@ -96,6 +97,92 @@ void SaveScreenshot(GtkWidget* toplevel) {
   if (error != nullptr)
     g_error_free(error);
   g_object_unref(shot);
+}
+
+// Every text-showing widget inside `widget`, the widgets' own inner parts included.
+void CollectTextWidgets(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+  if (GTK_IS_LABEL(widget) || GTK_IS_CELL_VIEW(widget))
+    found.push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer list) {
+          CollectTextWidgets(child, *static_cast<std::vector<GtkWidget*>*>(list));
+        },
+        &found);
+  }
+}
+
+std::string TextOf(GtkWidget* widget) {
+  std::vector<GtkWidget*> parts;
+  CollectTextWidgets(widget, parts);
+  for (GtkWidget* part : parts) {
+    if (GTK_IS_LABEL(part))
+      return gtk_label_get_text(GTK_LABEL(part));
+  }
+  return "(a list)";
+}
+
+// The controls whose text does not fit the room the template gives them. GTK never cuts a text
+// short itself: it widens the widget past that room instead, where the next control or the
+// dialog's edge covers it.
+std::vector<std::string> ClippedTexts(GtkWidget* toplevel) {
+  std::vector<std::string> clipped;
+  GtkWidget* layout = gtk_bin_get_child(GTK_BIN(toplevel));
+  GList* controls = gtk_container_get_children(GTK_CONTAINER(layout));
+  for (GList* item = controls; item != nullptr; item = item->next) {
+    auto* control = static_cast<GtkWidget*>(item->data);
+    if (!gtk_widget_get_mapped(control))
+      continue;
+    int room = 0;
+    gtk_widget_get_size_request(control, &room, nullptr);
+    int needed = 0;
+    gtk_widget_get_preferred_width(control, &needed, nullptr);
+    const int shown = gtk_widget_get_allocated_width(control);
+    // Inside the control, each text gets the room the control leaves it.
+    std::vector<GtkWidget*> parts;
+    CollectTextWidgets(control, parts);
+    bool cut = needed > room || shown > room;
+    for (GtkWidget* part : parts) {
+      int textWidth = 0;
+      if (GTK_IS_LABEL(part))
+        pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(part)), &textWidth, nullptr);
+      else
+        gtk_widget_get_preferred_width(part, nullptr, &textWidth);
+      cut =
+          cut || (gtk_widget_get_mapped(part) && textWidth > gtk_widget_get_allocated_width(part));
+    }
+    if (cut) {
+      clipped.push_back(TextOf(control) + ": needs " + std::to_string(needed) + " px, has " +
+                        std::to_string(room));
+    }
+  }
+  g_list_free(controls);
+  return clipped;
+}
+
+TEST(SettingsDialogWindow, EveryControlShowsItsWholeText) {
+  ASSERT_TRUE(InitUserInterface()) << "no display; this test runs under xvfb-run";
+  support::TempSettingsFolder folder;
+  BuildSettingsPath();
+  // Managed bitrate with its limits on shows every control enabled with its longest texts.
+  folder.writeCfg(
+      "[aotuvEncoder]\r\nBitrate=352\r\nMinBitrate=320\r\nMaxBitrate=352\r\n"
+      "UseBitrateLimit=TRUE\r\nUseHardLimit=TRUE\r\n");
+  VorbisEncParam* slot = nullptr;
+  const HWND dialog = CreateDialogParamA(platform::ModuleHandleOf(&SettingsDialogTemplate),
+                                         MAKEINTRESOURCEA(kSettingsDialogResource), nullptr,
+                                         SettingsDialogProc, reinterpret_cast<LPARAM>(&slot));
+  ASSERT_NE(dialog, nullptr);
+  auto* toplevel = static_cast<GtkWidget*>(GetWindowWidget(dialog));
+  Pump(400);
+  ASSERT_TRUE(gtk_widget_get_mapped(toplevel));
+  std::vector<GtkWidget*> widgets;
+  CollectTextWidgets(toplevel, widgets);
+  EXPECT_GE(widgets.size(), 15u) << "the walk misses the dialog's texts";
+  EXPECT_EQ(ClippedTexts(toplevel), std::vector<std::string>{});
+  DestroyWindow(dialog);
+  Pump();
 }
 
 TEST(SettingsDialogWindow, MovingTheQualitySliderAndPressingOkSavesThroughTheToolkit) {

@@ -44,10 +44,10 @@ int MulDiv(int number, int numerator, int denominator) {
 }  // namespace
 
 int DialogMetrics::ToPixelsX(int units) const {
-  return MulDiv(units, baseX, 4);
+  return MulDiv(units, baseX * growth, 4 * kGrowthScale);
 }
 int DialogMetrics::ToPixelsY(int units) const {
-  return MulDiv(units, baseY, 8);
+  return MulDiv(units, baseY * growth, 8 * kGrowthScale);
 }
 
 DialogMetrics MeasureDialogFont(const DialogTemplate& dialogTemplate, PangoContext* context) {

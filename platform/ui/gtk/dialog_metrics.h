@@ -14,6 +14,10 @@ struct DialogMetrics {
   int pointSize = 9;
   int baseX = 6;   // average character width in pixels
   int baseY = 12;  // character height in pixels
+  // Both units grown by growth / kGrowthScale, for texts the font sets wider than the template
+  // was laid out for.
+  static constexpr int kGrowthScale = 64;
+  int growth = kGrowthScale;
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;

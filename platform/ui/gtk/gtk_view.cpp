@@ -293,7 +293,6 @@ void GtkView::DialogCreated(const Window& dialog) {
   gtk_window_move(GTK_WINDOW(window), metrics.ToPixelsX(dialog.x), metrics.ToPixelsY(dialog.y));
 
   GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(fixed, metrics.ToPixelsX(dialog.cx), metrics.ToPixelsY(dialog.cy));
   gtk_container_add(GTK_CONTAINER(window), fixed);
   gtk_widget_show(fixed);
 
@@ -301,6 +300,7 @@ void GtkView::DialogCreated(const Window& dialog) {
   shownDialog = std::make_unique<ShownWindow>();
   shownDialog->handle = shownDialog->dialog = dialog.handle;
   shownDialog->widget = window;
+  shownDialog->metrics = metrics;
   byWidget_[window] = dialog.handle;
 
   // Earlier controls lie above later ones, as in Windows' z-order; the focus chain keeps the
@@ -311,11 +311,7 @@ void GtkView::DialogCreated(const Window& dialog) {
     GtkWidget* widget = control != nullptr ? MakeWidget(*control) : nullptr;
     if (widget == nullptr)
       continue;
-    const bool isComboBox = control->kind == WindowKind::ComboBox;
-    gtk_widget_set_size_request(widget, metrics.ToPixelsX(control->cx),
-                                isComboBox ? -1 : metrics.ToPixelsY(control->cy));
-    gtk_fixed_put(GTK_FIXED(fixed), widget, metrics.ToPixelsX(control->x),
-                  metrics.ToPixelsY(control->y));
+    gtk_fixed_put(GTK_FIXED(fixed), widget, 0, 0);
     auto& shown = shown_[control->handle];
     shown = std::make_unique<ShownWindow>();
     shown->handle = control->handle;
@@ -333,8 +329,53 @@ void GtkView::DialogCreated(const Window& dialog) {
   gtk_container_set_focus_chain(GTK_CONTAINER(fixed), focusChain);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_list_free(focusChain);
+  PlaceControls(dialog, *shownDialog);
   ConnectDialogInput(window, dialog.handle);
   Apply(dialog, *shownDialog);
+}
+
+void GtkView::PlaceControls(const Window& dialog, const ShownWindow& shownDialog) {
+  const DialogMetrics& metrics = shownDialog.metrics;
+  GtkWidget* fixed = gtk_bin_get_child(GTK_BIN(shownDialog.widget));
+  gtk_widget_set_size_request(fixed, metrics.ToPixelsX(dialog.cx), metrics.ToPixelsY(dialog.cy));
+  for (HWND child : dialog.children) {
+    WindowRef control = LookUpWindow(child);
+    ShownWindow* shown = Find(child);
+    if (control == nullptr || shown == nullptr)
+      continue;
+    // A list's height in the template includes its drop-down part; GTK draws that apart.
+    const bool isComboBox = control->kind == WindowKind::ComboBox;
+    gtk_widget_set_size_request(shown->widget, metrics.ToPixelsX(control->cx),
+                                isComboBox ? -1 : metrics.ToPixelsY(control->cy));
+    gtk_fixed_move(GTK_FIXED(fixed), shown->widget, metrics.ToPixelsX(control->x),
+                   metrics.ToPixelsY(control->y));
+  }
+}
+
+// The template was laid out for the face it names; the stand-in used here may set the same texts
+// wider (its kana are full width). Rather than cut them, the dialog grows through its units,
+// both ways alike so every proportion of the template stays, until the widest text fits.
+void GtkView::FitTexts(const Window& dialog, ShownWindow& shownDialog) {
+  shownDialog.fitted = true;
+  DialogMetrics& metrics = shownDialog.metrics;
+  const int measured = metrics.growth;
+  for (HWND child : dialog.children) {
+    WindowRef control = LookUpWindow(child);
+    ShownWindow* shown = Find(child);
+    if (control == nullptr || shown == nullptr || control->cx <= 0)
+      continue;
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(shown->widget, &width, &height);
+    gtk_widget_set_size_request(shown->widget, -1, height);
+    int needed = 0;
+    gtk_widget_get_preferred_width(shown->widget, &needed, nullptr);
+    gtk_widget_set_size_request(shown->widget, width, height);
+    // Bounded, so a text no size could hold leaves the dialog at a size a screen still shows.
+    while (metrics.ToPixelsX(control->cx) < needed && metrics.growth < 3 * measured)
+      ++metrics.growth;
+  }
+  if (metrics.growth != measured)
+    PlaceControls(dialog, shownDialog);
 }
 
 void GtkView::Apply(const Window& window, ShownWindow& shown) {
@@ -360,6 +401,12 @@ void GtkView::Apply(const Window& window, ShownWindow& shown) {
       break;
   }
   const bool appearing = window.visibleBit() && !gtk_widget_get_visible(shown.widget);
+  // Measured once, with the texts the dialog procedure set up, before the first frame is drawn.
+  if (appearing && window.kind == WindowKind::Dialog && !shown.fitted) {
+    for (HWND child : window.children)
+      Refresh(child);
+    FitTexts(window, shown);
+  }
   gtk_widget_set_visible(shown.widget, window.visibleBit());
   --syncing_;
   if (appearing && window.kind == WindowKind::Dialog) {

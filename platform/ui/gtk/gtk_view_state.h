@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gtk/dialog_metrics.h"
 #include "window_model.h"
 #include "window_observer.h"
 
@@ -24,7 +25,9 @@ struct ShownWindow {
   bool pointerGesture = false;
   bool keyGesture = false;
   bool thumbMoved = false;
-  guint editIdle = 0;  // an edit waiting to reach the model
+  guint editIdle = 0;     // an edit waiting to reach the model
+  DialogMetrics metrics;  // a dialog's units, as its controls are placed
+  bool fitted = false;    // a dialog's units have been grown to its texts
 };
 
 class GtkView final : public WindowObserver {
@@ -46,6 +49,8 @@ class GtkView final : public WindowObserver {
 
  private:
   void Apply(const Window& window, ShownWindow& shown);
+  void PlaceControls(const Window& dialog, const ShownWindow& shownDialog);
+  void FitTexts(const Window& dialog, ShownWindow& shownDialog);
   void Forget(HWND dialog);
 
   std::unordered_map<HWND, std::unique_ptr<ShownWindow>> shown_;
