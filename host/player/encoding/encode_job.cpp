@@ -65,7 +65,10 @@ CommentFields InputFields(const PcmInput& input, const EncodeJob& job) {
 RecordSplit TagsFor(const PcmInput& input, const EncodeJob& job) {
   CommentFields fields = MergeGivenFields(InputFields(input, job), job.given);
   fields.insert(fields.end(), job.pictures.begin(), job.pictures.end());
-  return SplitForRecord(fields);
+  // The record reaches the encoder in the ANSI code page; a text that set cannot hold is added
+  // to the comment header as it is instead of arriving with question marks.
+  return SplitForRecord(
+      fields, [](const std::string& text) { return AnsiToUtf8(Utf8ToAnsi(text)) == text; });
 }
 
 std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {

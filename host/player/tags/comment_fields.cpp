@@ -62,14 +62,16 @@ CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& 
   return merged;
 }
 
-RecordSplit SplitForRecord(const CommentFields& fields) {
+RecordSplit SplitForRecord(const CommentFields& fields,
+                           const std::function<bool(const std::string&)>& carries) {
   RecordSplit split;
   std::array<bool, kTagFieldCount> taken{};
   for (const CommentField& field : fields) {
     const auto recordField = RecordFieldNamed(field.name);
     const auto index = recordField ? static_cast<std::size_t>(*recordField) : 0;
-    // A text the record cannot carry whole (a NUL inside) stays a field of its own.
-    if (recordField && !taken[index] && field.value.find('\0') == std::string::npos) {
+    const bool carried =
+        field.value.find('\0') == std::string::npos && (!carries || carries(field.value));
+    if (recordField && !taken[index] && carried) {
       taken[index] = true;
       split.record.texts[index] = field.value;
     } else {

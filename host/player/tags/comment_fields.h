@@ -3,6 +3,7 @@
 // record, and every other field is added to the finished stream's comment header.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ struct RecordSplit {
   TrackTags record;     // the first value of each of the seven names
   CommentFields extra;  // all the others, in their order
 };
-RecordSplit SplitForRecord(const CommentFields& fields);
+// `carries` tells whether the record keeps a text as it is (its character set may lack some of
+// the text's characters); a text it would change stays a field of its own, and so does a text
+// with a NUL inside, where the record would end it.
+RecordSplit SplitForRecord(const CommentFields& fields,
+                           const std::function<bool(const std::string&)>& carries = {});
 
 }  // namespace player

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using player::CommentFields;
@@ -52,6 +54,17 @@ TEST(CommentFields, TheFirstOfEachRecordTextGoesIntoTheRecord) {
                                         {"ARTIST", "Second"},
                                         {"TITLE", std::string("a\0b", 3)},
                                         {"DESCRIPTION", "D"}}));
+}
+
+TEST(CommentFields, ATextTheRecordWouldChangeStaysAField) {
+  const auto asciiOnly = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > 0; });
+  };
+  const player::RecordSplit split = player::SplitForRecord(
+      {{"ARTIST", "\xE6\x97\xA5"}, {"ARTIST", "Plain"}, {"TITLE", "T"}}, asciiOnly);
+  EXPECT_EQ(split.record[player::TagField::Artist], "Plain");
+  EXPECT_EQ(split.record[player::TagField::Title], "T");
+  EXPECT_EQ(split.extra, (CommentFields{{"ARTIST", "\xE6\x97\xA5"}}));
 }
 
 TEST(CommentFields, NamesAreAsciiWithoutEqualsSign) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -253,6 +254,37 @@ TEST_F(TagsCli, TagOptionsWorkAsOggencUsersTypeThem) {
     EXPECT_TRUE(Contains(refused.err, c.message)) << refused.err;
     EXPECT_FALSE(fs::exists(Path("refused.ogg")));
   }
+}
+
+TEST_F(TagsCli, TextsTheLocalesCharacterSetLacksArriveWhole) {
+  const std::string locales = root_ + "/locales";
+  fs::create_directories(locales);
+  const std::string build =
+      "localedef -i en_US -f CP1252 '" + locales + "/en_US.CP1252' 2>/dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << "localedef could not build a CP1252 locale";
+  const std::string wav = MakeWav("tone.wav", 1.0);
+  Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=TITLE=\u65E5\u672C\u8A9E",
+        "--tag=ARTIST=Caf\u00E9", wav});
+  playertest::Child::Setup setup;
+  setup.environment = {"LOCPATH=" + locales, "LC_ALL=en_US.CP1252"};
+  Result result = Run({"encode", "--riff", "-o", Path("out.wav"), Path("in.flac")}, setup);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The artist goes through the record in CP1252; the title, which CP1252 cannot hold, is added
+  // to the comment header as it was.
+  const std::string wrapped = playertest::ReadText(Path("out.wav"));
+  const std::string artistInCp1252(
+      "IART\x05\x00\x00\x00"
+      "Caf\xE9\x00",
+      13);
+  EXPECT_TRUE(Contains(wrapped, artistInCp1252));
+  EXPECT_FALSE(Contains(wrapped, "INAM"));
+  ASSERT_EQ(Run({"unwrap", Path("out.wav"), Path("out.ogg")}).exitCode, 0);
+  const std::vector<std::string> fields = FieldsOf(Path("out.ogg"));
+  ExpectFieldsAmong({"TITLE=\u65E5\u672C\u8A9E", "ARTIST=Caf\u00E9"}, fields);
+  EXPECT_EQ(std::count_if(fields.begin(), fields.end(),
+                          [](const std::string& f) { return Contains(f, "?"); }),
+            0)
+      << testing::PrintToString(fields);
 }
 
 }  // namespace
