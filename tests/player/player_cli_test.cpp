@@ -226,6 +226,16 @@ TEST_F(PlayerCli, SettingsComeFromTheChosenFolderAndTheOptions) {
   EXPECT_TRUE(Contains(dialog.err, "Encoder.cfg")) << dialog.err;
 }
 
+// A file may hold any number: the extreme quality is refused by the encoder and named as the
+// module's dialog would name it, without the program overflowing on the way.
+TEST_F(PlayerCli, TheLowestQualityAFileCanHoldIsRefusedAndNamed) {
+  std::ofstream(config_ + "/Encoder.cfg") << "[aotuvEncoder]\nBitrate=-1\nQuality=-2147483648\n";
+  Result result = Run({"encode", "--test-signal", "1", "-o", Path("lowest.ogg")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.err, "quality -21474836.48;")) << result.err;
+  EXPECT_FALSE(fs::exists(Path("lowest.ogg")));
+}
+
 TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
   const Bytes pcm(4000, 0);
   struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "outputs/file_stream.h"
@@ -54,6 +55,12 @@ TEST(StatusText, TurnsEachStatusIntoWordsAboutTheFile) {
        {Format(1, 2, 192000, 16), Settings(-1, -10), "out.ogg", 0},
        "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10; if 192000 Hz is "
        "the cause, --resample 48000 encodes it"},
+      {"the lowest quality a file can hold",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 2, 44100, 16), Settings(-1, INT32_MIN), "out.ogg", 0},
+       "the encoder refused these settings: 44100 Hz, 2 channels, quality -21474836.48; if 44100 "
+       "Hz "
+       "is the cause, --resample 48000 encodes it"},
       {"managed mode refused",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 1, 8000, 16), Settings(352, 40, FlagBitrateLimit | FlagHardLimit, 20000),
