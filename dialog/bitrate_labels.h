@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "settings/bitrate_table.h"
+#include "settings_facts/bitrate_table.h"
 
 namespace rorovidu {
 

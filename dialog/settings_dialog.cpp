@@ -4,11 +4,11 @@
 #include <climits>
 
 #include "bitrate_labels.h"
-#include "dialog/format_quality.h"
 #include "dialog/settings_dialog_template.h"
 #include "encoder_setup/encoder_config.h"
-#include "settings/bitrate_table.h"
 #include "settings/encoder_cfg.h"
+#include "settings_facts/bitrate_table.h"
+#include "settings_facts/format_quality.h"
 #include "vss/core.h"
 
 namespace rorovidu {

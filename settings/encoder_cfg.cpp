@@ -4,27 +4,26 @@
 #include <cstdio>
 
 #include "platform/win_profile.h"
-#include "settings/bitrate_table.h"
 #include "settings/param_ranges.h"
 #include "settings/settings_path.h"
+#include "settings_facts/bitrate_table.h"
+#include "settings_facts/settings_file.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 
 namespace rorovidu {
 namespace {
 
-constexpr char kSection[] = "aotuvEncoder";
-
 bool TextEquals(const char* key, const char* defaultText, const char* word) {
   // Sixteen bytes as the file format has always been read: a longer value compares by its
   // first fifteen characters.
   char text[16];
-  GetPrivateProfileStringA(kSection, key, defaultText, text, sizeof text, settingsPath);
+  GetPrivateProfileStringA(kSettingsSection, key, defaultText, text, sizeof text, settingsPath);
   return lstrcmpiA(text, word) == 0;
 }
 
 int ReadInt(const char* key, int defaultValue) {
-  return static_cast<int>(GetPrivateProfileIntA(kSection, key, defaultValue, settingsPath));
+  return static_cast<int>(GetPrivateProfileIntA(kSettingsSection, key, defaultValue, settingsPath));
 }
 
 int BitrateIndexOf(int bitrate) {
@@ -34,13 +33,13 @@ int BitrateIndexOf(int bitrate) {
 }
 
 void WriteFlag(const char* key, bool set) {
-  WritePrivateProfileStringA(kSection, key, set ? "TRUE" : "FALSE", settingsPath);
+  WritePrivateProfileStringA(kSettingsSection, key, set ? "TRUE" : "FALSE", settingsPath);
 }
 
 void WriteInt(const char* key, int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
-  WritePrivateProfileStringA(kSection, key, text, settingsPath);
+  WritePrivateProfileStringA(kSettingsSection, key, text, settingsPath);
 }
 
 }  // namespace
@@ -53,25 +52,25 @@ VorbisEncParam* ReadEncoderCfg(int* bitrateIndex) {
   param->Size = sizeof(VorbisEncParam);
   param->Flags = 0;
 
-  if (!TextEquals("UseChannelCoupling", "TRUE", "FALSE"))
+  if (!TextEquals(kKeyChannelCoupling, "TRUE", "FALSE"))
     param->Flags |= FlagChannelCoupling;
 
-  const int index = BitrateIndexOf(ReadInt("Bitrate", 128));
+  const int index = BitrateIndexOf(ReadInt(kKeyBitrate, 128));
   param->Bitrate = BitrateTable[index];
 
-  param->Quality = ReadInt("Quality", 40);
-  param->LpfCutoff = std::min(ReadInt("LPF CutOff Freq", -1), kMaxLpfCutoff);
+  param->Quality = ReadInt(kKeyQuality, 40);
+  param->LpfCutoff = std::min(ReadInt(kKeyLpfCutoff, -1), kMaxLpfCutoff);
 
   // Limits belong to bitrate mode; quality mode never carries them.
-  if (TextEquals("UseBitrateLimit", "FALSE", "TRUE") && index != 0) {
+  if (TextEquals(kKeyBitrateLimit, "FALSE", "TRUE") && index != 0) {
     param->Flags |= FlagBitrateLimit;
   }
-  if (TextEquals("UseHardLimit", "FALSE", "TRUE") && index != 0)
+  if (TextEquals(kKeyHardLimit, "FALSE", "TRUE") && index != 0)
     param->Flags |= FlagHardLimit;
 
-  const int minBitrate = std::max(ReadInt("MinBitrate", 48), 0);
+  const int minBitrate = std::max(ReadInt(kKeyMinBitrate, 48), 0);
   param->MinBitrate = param->Bitrate > 0 ? std::min(param->Bitrate, minBitrate) : minBitrate;
-  const int maxBitrate = ReadInt("MaxBitrate", 352);
+  const int maxBitrate = ReadInt(kKeyMaxBitrate, 352);
   param->MaxBitrate = param->Bitrate > 0 ? std::max(param->Bitrate, maxBitrate) : maxBitrate;
 
   if (bitrateIndex != nullptr)
@@ -80,14 +79,14 @@ VorbisEncParam* ReadEncoderCfg(int* bitrateIndex) {
 }
 
 void WriteEncoderCfg(const VorbisEncParam& param) {
-  WriteFlag("UseChannelCoupling", (param.Flags & FlagChannelCoupling) != 0);
-  WriteInt("Bitrate", param.Bitrate);
-  WriteInt("Quality", param.Quality);
-  WriteInt("LPF CutOff Freq", param.LpfCutoff);
-  WriteInt("MinBitrate", param.MinBitrate);
-  WriteInt("MaxBitrate", param.MaxBitrate);
-  WriteFlag("UseBitrateLimit", (param.Flags & FlagBitrateLimit) != 0);
-  WriteFlag("UseHardLimit", (param.Flags & FlagHardLimit) != 0);
+  WriteFlag(kKeyChannelCoupling, (param.Flags & FlagChannelCoupling) != 0);
+  WriteInt(kKeyBitrate, param.Bitrate);
+  WriteInt(kKeyQuality, param.Quality);
+  WriteInt(kKeyLpfCutoff, param.LpfCutoff);
+  WriteInt(kKeyMinBitrate, param.MinBitrate);
+  WriteInt(kKeyMaxBitrate, param.MaxBitrate);
+  WriteFlag(kKeyBitrateLimit, (param.Flags & FlagBitrateLimit) != 0);
+  WriteFlag(kKeyHardLimit, (param.Flags & FlagHardLimit) != 0);
 }
 
 }  // namespace rorovidu

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/bitrate_table.h"
+#include "settings_facts/bitrate_table.h"
 
 namespace rorovidu {
 

@@ -2,17 +2,12 @@
 
 #include <cstring>
 
+#include "settings_facts/settings_file.h"
 #include "vss/core.h"
 
 namespace rorovidu {
 
 char settingsPath[1024];
-
-namespace {
-
-constexpr char kSettingsFileName[] = "Encoder.cfg";
-
-}  // namespace
 
 void BuildSettingsPath() {
   settingsPath[0] = '\0';

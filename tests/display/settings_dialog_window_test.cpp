@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "dialog/format_quality.h"
 #include "dialog/settings_dialog.h"
 #include "dialog/settings_dialog_template.h"
 #include "encoder_setup/encoder_config.h"
 #include "host_control.h"
 #include "platform/win_ui.h"
 #include "settings/settings_path.h"
+#include "settings_facts/format_quality.h"
 #include "support/cfg_text.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "host_control.h"
-#include "settings/bitrate_table.h"
 #include "settings/param_ranges.h"
 #include "settings/settings_path.h"
+#include "settings_facts/bitrate_table.h"
 #include "support/file_size_limit.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"

@@ -1,9 +1,9 @@
 #include "encoding/status_text.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "outputs/file_stream.h"
+#include "settings_facts/format_quality.h"
 #include "system/files.h"
 #include "vss/result_codes.h"
 
@@ -17,8 +17,9 @@ std::string Format(const char* pattern, auto... values) {
 }
 
 std::string QualityText(int hundredths) {
-  const char* sign = hundredths < 0 ? "-" : "";
-  return Format("%s%d.%02d", sign, std::abs(hundredths) / 100, std::abs(hundredths) % 100);
+  char text[rorovidu::kReadoutSize];
+  rorovidu::FormatQuality(text, hundredths);
+  return text;
 }
 
 struct FixedText {

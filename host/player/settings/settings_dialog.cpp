@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "settings/settings_listing.h"
+#include "settings_facts/settings_file.h"
 #include "system/dialog_host.h"
 #include "system/files.h"
 #include "system/terminal.h"
@@ -20,7 +21,7 @@ std::string SettingsFilePath() {
   CoreGetModulePath(path, sizeof path);
   VssULong nameOffset = 0;
   CoreSplitPath(path, &nameOffset, nullptr);
-  return FromHostPath(std::string(path, nameOffset) + "Encoder.cfg");
+  return FromHostPath(std::string(path, nameOffset) + rorovidu::kSettingsFileName);
 }
 
 // Saving writes all the keys, so a save always leaves a file of another version behind.

@@ -2,19 +2,19 @@
 // settings file; the file itself is never changed by them.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string_view>
 
+#include "settings_facts/bitrate_table.h"
+#include "settings_facts/settings_file.h"
 #include "vss/vorbis_enc_param.h"
 
 namespace player {
 
-// The bitrates the encoder offers, -1 standing for quality mode. The host keeps its own copy to
-// check a request before anything is encoded.
-inline constexpr std::array<int, 14> kSelectableBitrates{-1,  48,  64,  80,  96,  112, 128,
-                                                         160, 192, 224, 256, 288, 320, 352};
-inline constexpr int kHighestLowpass = 48000;
+// The bitrates the encoder offers, -1 standing for quality mode, to check a request before
+// anything is encoded.
+inline constexpr const auto& kSelectableBitrates = rorovidu::BitrateTable;
+inline constexpr int kHighestLowpass = rorovidu::kMaxLpfCutoff;
 
 struct SettingsEdits {
   std::optional<int> quality;  // hundredths

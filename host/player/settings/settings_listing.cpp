@@ -1,5 +1,7 @@
 #include "settings/settings_listing.h"
 
+#include "settings_facts/settings_file.h"
+
 namespace player {
 namespace {
 
@@ -17,14 +19,14 @@ std::string FormatSettingsLines(const VorbisEncParam& record) {
     text += value;
     text += '\n';
   };
-  line("UseChannelCoupling", Bool(record.Flags, FlagChannelCoupling));
-  line("Bitrate", std::to_string(record.Bitrate));
-  line("Quality", std::to_string(record.Quality));
-  line("LPF CutOff Freq", std::to_string(record.LpfCutoff));
-  line("MinBitrate", std::to_string(record.MinBitrate));
-  line("MaxBitrate", std::to_string(record.MaxBitrate));
-  line("UseBitrateLimit", Bool(record.Flags, FlagBitrateLimit));
-  line("UseHardLimit", Bool(record.Flags, FlagHardLimit));
+  line(rorovidu::kKeyChannelCoupling, Bool(record.Flags, FlagChannelCoupling));
+  line(rorovidu::kKeyBitrate, std::to_string(record.Bitrate));
+  line(rorovidu::kKeyQuality, std::to_string(record.Quality));
+  line(rorovidu::kKeyLpfCutoff, std::to_string(record.LpfCutoff));
+  line(rorovidu::kKeyMinBitrate, std::to_string(record.MinBitrate));
+  line(rorovidu::kKeyMaxBitrate, std::to_string(record.MaxBitrate));
+  line(rorovidu::kKeyBitrateLimit, Bool(record.Flags, FlagBitrateLimit));
+  line(rorovidu::kKeyHardLimit, Bool(record.Flags, FlagHardLimit));
   return text;
 }
 

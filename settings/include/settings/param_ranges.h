@@ -2,11 +2,10 @@
 // elsewhere.
 #pragma once
 
+#include "settings_facts/settings_file.h"
 #include "vss/vorbis_enc_param.h"
 
 namespace rorovidu {
-
-inline constexpr int kMaxLpfCutoff = 48000;
 
 // A host hands back whatever record it kept, and values no Encoder.cfg can hold reach libvorbis
 // raw: a hard minimum far above the nominal bitrate, for one, pads every packet to megabytes.

@@ -9,6 +9,8 @@
 #include "outputs/output_naming.h"
 #include "settings/settings_edits.h"
 #include "settings/settings_listing.h"
+#include "settings_facts/bitrate_table.h"
+#include "settings_facts/settings_file.h"
 
 namespace {
 
@@ -165,6 +167,18 @@ TEST(SettingsListing, WritesTheEightKeysInTheSettingsFilesOrder) {
             "MaxBitrate=256\n"
             "UseBitrateLimit=TRUE\n"
             "UseHardLimit=TRUE\n");
+}
+
+// The help text is written out by hand; it has to offer what the module offers.
+TEST(Usage, OffersTheModulesBitratesAndNamesItsSettingsFile) {
+  std::string bitrates = "managed bitrate:";
+  for (std::size_t i = 1; i < rorovidu::BitrateTable.size(); ++i)
+    bitrates += " " + std::to_string(rorovidu::BitrateTable[i]);
+  const std::string usage = player::CommandUsage("encode");
+  EXPECT_NE(usage.find(bitrates + ",\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find(std::string("read ") + rorovidu::kSettingsFileName + " from DIR"),
+            std::string::npos)
+      << usage;
 }
 
 TEST(OutputNaming, ReplacesTheExtensionBesideTheInputOrInAFolder) {

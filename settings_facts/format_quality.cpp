@@ -1,4 +1,4 @@
-#include "dialog/format_quality.h"
+#include "settings_facts/format_quality.h"
 
 #include "platform/win_ui.h"
 
