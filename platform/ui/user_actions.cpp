@@ -38,7 +38,7 @@ void FocusForPress(Window& control) {
 
 extern "C" {
 
-BOOL SimulateClick(HWND control) {
+BOOL UserClick(HWND control) {
   WindowRef button = Reachable(control, WindowKind::Button);
   if (button == nullptr || !IsClickable(*button))
     return FALSE;
@@ -49,7 +49,7 @@ BOOL SimulateClick(HWND control) {
   return TRUE;
 }
 
-BOOL SimulateListPick(HWND control, int index) {
+BOOL UserPickListItem(HWND control, int index) {
   WindowRef comboBox = Reachable(control, WindowKind::ComboBox);
   if (comboBox == nullptr || index < 0 || index >= static_cast<int>(comboBox->combo.items.size())) {
     return FALSE;
@@ -61,7 +61,7 @@ BOOL SimulateListPick(HWND control, int index) {
   return TRUE;
 }
 
-BOOL SimulateEditChange(HWND control, LPCSTR text, DWORD selStart, DWORD selEnd) {
+BOOL UserEditText(HWND control, LPCSTR text, DWORD selStart, DWORD selEnd) {
   WindowRef comboBox = Reachable(control, WindowKind::ComboBox);
   if (comboBox == nullptr || !HasEditField(*comboBox))
     return FALSE;
@@ -72,7 +72,7 @@ BOOL SimulateEditChange(HWND control, LPCSTR text, DWORD selStart, DWORD selEnd)
   return TRUE;
 }
 
-BOOL SimulateTyping(HWND control, LPCSTR characters) {
+BOOL UserType(HWND control, LPCSTR characters) {
   WindowRef comboBox = Reachable(control, WindowKind::ComboBox);
   if (comboBox == nullptr || !HasEditField(*comboBox) || characters == nullptr)
     return FALSE;
@@ -93,7 +93,7 @@ BOOL SimulateTyping(HWND control, LPCSTR characters) {
   return TRUE;
 }
 
-BOOL SimulateTrackbar(HWND control, WORD code, int position) {
+BOOL UserScrollTrackbar(HWND control, WORD code, int position) {
   WindowRef trackbar = Reachable(control, WindowKind::Trackbar);
   if (trackbar == nullptr || code > TB_ENDTRACK)
     return FALSE;
@@ -104,7 +104,7 @@ BOOL SimulateTrackbar(HWND control, WORD code, int position) {
   return TRUE;
 }
 
-BOOL SimulateKey(HWND dialogHandle, UINT virtualKey) {
+BOOL UserPressKey(HWND dialogHandle, UINT virtualKey) {
   WindowRef dialog = Reachable(dialogHandle, WindowKind::Dialog);
   if (dialog == nullptr)
     return FALSE;
@@ -139,7 +139,7 @@ BOOL SimulateKey(HWND dialogHandle, UINT virtualKey) {
   return TRUE;
 }
 
-BOOL SimulateCloseBox(HWND dialogHandle) {
+BOOL UserCloseBox(HWND dialogHandle) {
   WindowRef dialog = Reachable(dialogHandle, WindowKind::Dialog);
   if (dialog == nullptr || (dialog->style & WS_SYSMENU) == 0)
     return FALSE;

@@ -78,16 +78,16 @@ class SettingsDialogTest : public ::testing::Test {
 
   // A user's drag of the thumb to `position`, released there.
   void Drag(int id, int position) const {
-    ASSERT_TRUE(SimulateTrackbar(Item(id), TB_THUMBTRACK, position));
-    SimulateTrackbar(Item(id), TB_THUMBPOSITION, position);
-    SimulateTrackbar(Item(id), TB_ENDTRACK, 0);
+    ASSERT_TRUE(UserScrollTrackbar(Item(id), TB_THUMBTRACK, position));
+    UserScrollTrackbar(Item(id), TB_THUMBPOSITION, position);
+    UserScrollTrackbar(Item(id), TB_ENDTRACK, 0);
   }
   void Step(int id, WORD code) const {
-    ASSERT_TRUE(SimulateTrackbar(Item(id), code, 0));
-    SimulateTrackbar(Item(id), TB_ENDTRACK, 0);
+    ASSERT_TRUE(UserScrollTrackbar(Item(id), code, 0));
+    UserScrollTrackbar(Item(id), TB_ENDTRACK, 0);
   }
-  void Click(int id) const { ASSERT_TRUE(SimulateClick(Item(id))); }
-  void Pick(int id, int index) const { ASSERT_TRUE(SimulateListPick(Item(id), index)); }
+  void Click(int id) const { ASSERT_TRUE(UserClick(Item(id))); }
+  void Pick(int id, int index) const { ASSERT_TRUE(UserPickListItem(Item(id), index)); }
   void PressOk() const { Click(IDOK); }
 
   int ExpectedLowpass() const {
@@ -226,12 +226,12 @@ struct Ending {
 };
 
 const Ending kEndings[] = {
-    {"OkButton", [](HWND dialog) { SimulateClick(GetDlgItem(dialog, IDOK)); }, true},
-    {"EnterKey", [](HWND dialog) { SimulateKey(dialog, VK_RETURN); }, true},
-    {"EscapeKey", [](HWND dialog) { SimulateKey(dialog, VK_ESCAPE); }, false},
+    {"OkButton", [](HWND dialog) { UserClick(GetDlgItem(dialog, IDOK)); }, true},
+    {"EnterKey", [](HWND dialog) { UserPressKey(dialog, VK_RETURN); }, true},
+    {"EscapeKey", [](HWND dialog) { UserPressKey(dialog, VK_ESCAPE); }, false},
     {"CloseBox",
      [](HWND dialog) {
-       SimulateCloseBox(dialog);
+       UserCloseBox(dialog);
        DispatchPostedMessages();
      },
      false},
@@ -273,8 +273,8 @@ TEST_F(SettingsDialogTest, OkWritesEveryKeyFromTheControls) {
   Click(IDC_HARD_LIMIT);
   Click(IDC_USE_LOWPASS);
   Drag(IDC_LOWPASS, 1234);
-  ASSERT_TRUE(SimulateEditChange(Item(IDC_MIN_BITRATE), "96", 2, 2));
-  ASSERT_TRUE(SimulateEditChange(Item(IDC_MAX_BITRATE), "320", 3, 3));
+  ASSERT_TRUE(UserEditText(Item(IDC_MIN_BITRATE), "96", 2, 2));
+  ASSERT_TRUE(UserEditText(Item(IDC_MAX_BITRATE), "320", 3, 3));
   PressOk();
 
   ASSERT_NE(slot_, nullptr);
@@ -386,7 +386,7 @@ TEST_F(SettingsDialogTest, TheQualityReadoutFollowsTheSlider) {
       {TB_THUMBPOSITION, 60, "0.50"}, {TB_LINEDOWN, 61, "0.51"},
   };
   for (const auto& move : kMoves) {
-    ASSERT_TRUE(SimulateTrackbar(Item(IDC_QUALITY), move.code, move.position));
+    ASSERT_TRUE(UserScrollTrackbar(Item(IDC_QUALITY), move.code, move.position));
     EXPECT_EQ(Position(IDC_QUALITY), move.position);
     EXPECT_EQ(Text(IDC_QUALITY_TEXT), move.readout) << "scroll code " << move.code;
     EXPECT_EQ(Text(IDC_NOMINAL_TEXT),
@@ -394,7 +394,7 @@ TEST_F(SettingsDialogTest, TheQualityReadoutFollowsTheSlider) {
   }
   // The end of a gesture and a message from anything but a slider leave the readout alone.
   SetDlgItemTextA(window_, IDC_QUALITY_TEXT, "unchanged");
-  SimulateTrackbar(Item(IDC_QUALITY), TB_ENDTRACK, 0);
+  UserScrollTrackbar(Item(IDC_QUALITY), TB_ENDTRACK, 0);
   SendMessageA(window_, WM_HSCROLL, MAKEWPARAM(TB_LINEDOWN, 0), 0);
   EXPECT_EQ(Text(IDC_QUALITY_TEXT), "unchanged");
 }
@@ -525,9 +525,9 @@ TEST_P(RangeEntryTest, TheFieldShowsANumberInKbpsAndOkStoresItWithinTheRules) {
   const RangeEntry& entry = GetParam();
   if (entry.pasted) {
     const auto end = static_cast<DWORD>(std::strlen(entry.entered));
-    ASSERT_TRUE(SimulateEditChange(Item(entry.field), entry.entered, end, end));
+    ASSERT_TRUE(UserEditText(Item(entry.field), entry.entered, end, end));
   } else {
-    ASSERT_TRUE(SimulateTyping(Item(entry.field), entry.entered));
+    ASSERT_TRUE(UserType(Item(entry.field), entry.entered));
   }
   EXPECT_EQ(Text(entry.field), entry.shown);
   PressOk();
@@ -544,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, RangeEntryTest, ::testing::ValuesIn(kRangeEntr
 TEST_F(SettingsDialogTest, EditingARangeFieldKeepsTheCaretWhereTheUserLeftIt) {
   folder_.writeCfg(Cfg("Bitrate=128\r\nUseBitrateLimit=TRUE\r\n"));
   ASSERT_NE(OpenOnSlot(), nullptr);
-  ASSERT_TRUE(SimulateEditChange(Item(IDC_MIN_BITRATE), "482kbps", 3, 3));
+  ASSERT_TRUE(UserEditText(Item(IDC_MIN_BITRATE), "482kbps", 3, 3));
   DWORD start = 99, end = 99;
   Send(IDC_MIN_BITRATE, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
        reinterpret_cast<LPARAM>(&end));
@@ -552,7 +552,7 @@ TEST_F(SettingsDialogTest, EditingARangeFieldKeepsTheCaretWhereTheUserLeftIt) {
   EXPECT_EQ(start, 3u);
   EXPECT_EQ(end, 3u);
 
-  ASSERT_TRUE(SimulateEditChange(Item(IDC_MIN_BITRATE), "4x82kbps", 1, 2));
+  ASSERT_TRUE(UserEditText(Item(IDC_MIN_BITRATE), "4x82kbps", 1, 2));
   Send(IDC_MIN_BITRATE, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
        reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(Text(IDC_MIN_BITRATE), "4kbps");

@@ -372,7 +372,7 @@ TEST_F(DialogModelTest, PickingAnItemNotifiesInWindowsOrderAndShowsItAfterTheCha
     }
     return 0;
   };
-  ASSERT_TRUE(SimulateListPick(field, 2));
+  ASSERT_TRUE(UserPickListItem(field, 2));
   EXPECT_EQ(CommandsFrom(kField), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK,
                                                      CBN_CLOSEUP, CBN_SELCHANGE}));
   for (const Received& r : received) {
@@ -383,7 +383,7 @@ TEST_F(DialogModelTest, PickingAnItemNotifiesInWindowsOrderAndShowsItAfterTheCha
   EXPECT_EQ(SendMessageA(field, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(Text(field), "48kbps") << "the field shows the selection the handler left";
   EXPECT_EQ(EditSelection(field), std::make_pair(DWORD{0}, DWORD{6}));
-  EXPECT_FALSE(SimulateListPick(field, 3)) << "no such item";
+  EXPECT_FALSE(UserPickListItem(field, 3)) << "no such item";
 }
 
 TEST_F(DialogModelTest, TypingNotifiesEachEditAndReplacesTheSelection) {
@@ -397,16 +397,16 @@ TEST_F(DialogModelTest, TypingNotifiesEachEditAndReplacesTheSelection) {
     }
     return 0;
   };
-  ASSERT_TRUE(SimulateTyping(field, "9ビ"));
+  ASSERT_TRUE(UserType(field, "9ビ"));
   EXPECT_EQ(CommandsFrom(kField), (std::vector<WORD>{CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE,
                                                      CBN_EDITUPDATE, CBN_EDITCHANGE}));
   EXPECT_EQ(seen, (std::vector<std::string>{"9", "9ビ"})) << "focus selected all the text first";
   EXPECT_EQ(EditSelection(field), std::make_pair(DWORD{4}, DWORD{4}));
 
-  ASSERT_TRUE(SimulateEditChange(field, "123", 1, 1));
-  ASSERT_TRUE(SimulateTyping(field, "x"));
+  ASSERT_TRUE(UserEditText(field, "123", 1, 1));
+  ASSERT_TRUE(UserType(field, "x"));
   EXPECT_EQ(Text(field), "1x23") << "typed at the caret, the focus already there";
-  EXPECT_FALSE(SimulateTyping(GetDlgItem(dialog, kList), "x")) << "a list has no field";
+  EXPECT_FALSE(UserType(GetDlgItem(dialog, kList), "x")) << "a list has no field";
 }
 
 TEST_F(DialogModelTest, ATrackbarClampsItsPositionToItsRange) {
@@ -455,7 +455,7 @@ TEST_F(DialogModelTest, TrackbarGesturesNotifyOnlyWhatMovesTheThumb) {
   };
   for (const auto& step : kSteps) {
     received.clear();
-    ASSERT_TRUE(SimulateTrackbar(slider, step.code, step.requested));
+    ASSERT_TRUE(UserScrollTrackbar(slider, step.code, step.requested));
     EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), step.position) << "code " << step.code;
     const bool thumb = step.code == TB_THUMBTRACK || step.code == TB_THUMBPOSITION;
     const std::vector<WPARAM> expected =
@@ -465,7 +465,7 @@ TEST_F(DialogModelTest, TrackbarGesturesNotifyOnlyWhatMovesTheThumb) {
   }
   HWND upright = GetDlgItem(dialog, kUpright);
   received.clear();
-  SimulateTrackbar(upright, TB_LINEDOWN, 0);
+  UserScrollTrackbar(upright, TB_LINEDOWN, 0);
   EXPECT_EQ(ScrollsFrom(upright, WM_VSCROLL), (std::vector<WPARAM>{MAKEWPARAM(TB_LINEDOWN, 0)}));
 }
 
@@ -480,29 +480,29 @@ TEST_F(DialogModelTest, ClicksToggleOnlyAutomaticBoxesAndReachOnlyUsableButtons)
     }
     return 0;
   };
-  ASSERT_TRUE(SimulateClick(autoBox));
+  ASSERT_TRUE(UserClick(autoBox));
   EXPECT_EQ(checkDuringClick, BST_CHECKED) << "the box toggles before its parent hears of it";
-  ASSERT_TRUE(SimulateClick(autoBox));
+  ASSERT_TRUE(UserClick(autoBox));
   EXPECT_EQ(SendMessageA(autoBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(CommandsFrom(kAutoBox), (std::vector<WORD>{BN_CLICKED, BN_CLICKED}));
   EXPECT_EQ(GetFocus(), autoBox);
 
   HWND plainBox = GetDlgItem(dialog, kPlainBox);
-  ASSERT_TRUE(SimulateClick(plainBox));
+  ASSERT_TRUE(UserClick(plainBox));
   EXPECT_EQ(SendMessageA(plainBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageA(plainBox, BM_SETCHECK, BST_INDETERMINATE, 0);
   EXPECT_EQ(SendMessageA(plainBox, BM_GETCHECK, 0, 0), BST_CHECKED) << "two states only";
 
   received.clear();
-  EXPECT_FALSE(SimulateClick(GetDlgItem(dialog, kGroup)));
-  EXPECT_FALSE(SimulateClick(GetDlgItem(dialog, kHidden)));
+  EXPECT_FALSE(UserClick(GetDlgItem(dialog, kGroup)));
+  EXPECT_FALSE(UserClick(GetDlgItem(dialog, kHidden)));
   EnableWindow(GetDlgItem(dialog, kApply), FALSE);
-  EXPECT_FALSE(SimulateClick(GetDlgItem(dialog, kApply)));
+  EXPECT_FALSE(UserClick(GetDlgItem(dialog, kApply)));
   EnableWindow(dialog, FALSE);
-  EXPECT_FALSE(SimulateClick(autoBox)) << "a disabled dialog takes no input";
+  EXPECT_FALSE(UserClick(autoBox)) << "a disabled dialog takes no input";
   ShowWindow(dialog, SW_HIDE);
   EnableWindow(dialog, TRUE);
-  EXPECT_FALSE(SimulateTrackbar(GetDlgItem(dialog, kSlider), TB_LINEDOWN, 0)) << "hidden";
+  EXPECT_FALSE(UserScrollTrackbar(GetDlgItem(dialog, kSlider), TB_LINEDOWN, 0)) << "hidden";
   for (const Received& r : received) {
     EXPECT_NE(r.message, WM_COMMAND);
     EXPECT_NE(r.message, WM_HSCROLL);
@@ -511,37 +511,37 @@ TEST_F(DialogModelTest, ClicksToggleOnlyAutomaticBoxesAndReachOnlyUsableButtons)
 
 TEST_F(DialogModelTest, EnterPressesTheDefaultOrTheFocusedPushButton) {
   HWND dialog = OpenShown();
-  ASSERT_TRUE(SimulateKey(dialog, VK_RETURN));
+  ASSERT_TRUE(UserPressKey(dialog, VK_RETURN));
   ASSERT_EQ(CommandsFrom(IDOK), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_EQ(reinterpret_cast<HWND>(received.back().lParam), GetDlgItem(dialog, IDOK));
 
   received.clear();
   SetFocus(GetDlgItem(dialog, kApply));
-  SimulateKey(dialog, VK_RETURN);
+  UserPressKey(dialog, VK_RETURN);
   EXPECT_EQ(CommandsFrom(kApply), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_TRUE(CommandsFrom(IDOK).empty());
 
   received.clear();
   SetFocus(GetDlgItem(dialog, kField));
   SendMessageA(dialog, DM_SETDEFID, kApply, 0);
-  SimulateKey(dialog, VK_RETURN);
+  UserPressKey(dialog, VK_RETURN);
   EXPECT_EQ(CommandsFrom(kApply), (std::vector<WORD>{BN_CLICKED})) << "DM_SETDEFID's choice";
 
   received.clear();
   SendMessageA(dialog, DM_SETDEFID, IDOK, 0);
   EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-  SimulateKey(dialog, VK_RETURN);
+  UserPressKey(dialog, VK_RETURN);
   EXPECT_TRUE(CommandsFrom(IDOK).empty()) << "a disabled default button is not pressed";
 }
 
 TEST_F(DialogModelTest, EscapeAndTheCloseBoxAskForCancelAsTheDialogManagerDoes) {
   HWND dialog = OpenShown();
-  ASSERT_TRUE(SimulateKey(dialog, VK_ESCAPE));
+  ASSERT_TRUE(UserPressKey(dialog, VK_ESCAPE));
   ASSERT_EQ(CommandsFrom(IDCANCEL), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_EQ(received.back().lParam, 0) << "there is no cancel button to name";
 
   received.clear();
-  ASSERT_TRUE(SimulateCloseBox(dialog));
+  ASSERT_TRUE(UserCloseBox(dialog));
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
   EXPECT_TRUE(CommandsFrom(IDCANCEL).empty()) << "WM_CLOSE posts its cancel";
   EXPECT_EQ(DispatchPostedMessages(), 1);
@@ -551,7 +551,7 @@ TEST_F(DialogModelTest, EscapeAndTheCloseBoxAskForCancelAsTheDialogManagerDoes) 
   // window.
   reaction = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_CLOSE; };
   received.clear();
-  SimulateCloseBox(dialog);
+  UserCloseBox(dialog);
   EXPECT_EQ(DispatchPostedMessages(), 0);
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   DestroyWindow(dialog);

@@ -253,26 +253,28 @@ VSSUSER_API BOOL RunMessageLoopUntilDestroyed(HWND window);
 // Delivers the messages posted so far (and those they post); answers how many.
 VSSUSER_API int DispatchPostedMessages(void);
 
-// What a user does, turned into exactly what a Windows dialog would receive. Each answers FALSE,
-// doing nothing, when the control cannot be reached: it or an ancestor is hidden or disabled.
+// What a user does, turned into exactly what a Windows dialog would receive: the GTK view calls
+// these for the real clicks, keys and drags it sees, and tests call them to act as the user.
+// Each answers FALSE, doing nothing, when the control cannot be reached: it or an ancestor is
+// hidden or disabled.
 //
 // A click: BS_AUTOCHECKBOX toggles, then BN_CLICKED.
-VSSUSER_API BOOL SimulateClick(HWND control);
+VSSUSER_API BOOL UserClick(HWND control);
 // A click on an item of the dropped list: CBN_DROPDOWN, then CBN_SELENDOK, CBN_CLOSEUP and
 // CBN_SELCHANGE, the edit field taking the item's text after the last.
-VSSUSER_API BOOL SimulateListPick(HWND comboBox, int index);
+VSSUSER_API BOOL UserPickListItem(HWND comboBox, int index);
 // An edit of a CBS_DROPDOWN field that leaves `text` with the selection at start..end:
 // CBN_EDITUPDATE, then CBN_EDITCHANGE.
-VSSUSER_API BOOL SimulateEditChange(HWND comboBox, LPCSTR text, DWORD selStart, DWORD selEnd);
+VSSUSER_API BOOL UserEditText(HWND comboBox, LPCSTR text, DWORD selStart, DWORD selEnd);
 // Types the characters one by one at the caret, each replacing the selection (one edit each).
-VSSUSER_API BOOL SimulateTyping(HWND comboBox, LPCSTR characters);
+VSSUSER_API BOOL UserType(HWND comboBox, LPCSTR characters);
 // One scroll code: TB_LINEUP..TB_BOTTOM move the thumb as the keys and the channel do (`position`
 // is used by TB_THUMBTRACK and TB_THUMBPOSITION only), TB_ENDTRACK ends the gesture.
-VSSUSER_API BOOL SimulateTrackbar(HWND trackbar, WORD code, int position);
+VSSUSER_API BOOL UserScrollTrackbar(HWND trackbar, WORD code, int position);
 // VK_ESCAPE and VK_RETURN as the dialog manager handles them.
-VSSUSER_API BOOL SimulateKey(HWND dialog, UINT virtualKey);
+VSSUSER_API BOOL UserPressKey(HWND dialog, UINT virtualKey);
 // The caption's close box.
-VSSUSER_API BOOL SimulateCloseBox(HWND dialog);
+VSSUSER_API BOOL UserCloseBox(HWND dialog);
 
 // The GTK widget that shows a window (the toplevel GtkWindow for a dialog); null without a view.
 VSSUSER_API void* GetWindowWidget(HWND window);

@@ -21,7 +21,7 @@ void OnClicked(GtkButton*, gpointer data) {
   if (TheView().Syncing())
     return;
   const HWND handle = AsHandle(data);
-  SimulateClick(handle);
+  UserClick(handle);
   TheView().Refresh(handle);
 }
 
@@ -41,8 +41,7 @@ gboolean OnEditIdle(gpointer data) {
         text.c_str(), std::clamp<glong>(chars, 0, g_utf8_strlen(text.c_str(), -1)));
     return static_cast<DWORD>(at - text.c_str());
   };
-  SimulateEditChange(handle, text.c_str(), toBytes(std::min(start, end)),
-                     toBytes(std::max(start, end)));
+  UserEditText(handle, text.c_str(), toBytes(std::min(start, end)), toBytes(std::max(start, end)));
   TheView().Refresh(handle);
   return G_SOURCE_REMOVE;
 }
@@ -54,7 +53,7 @@ void OnComboChanged(GtkComboBox* comboBox, gpointer data) {
   const HWND handle = AsHandle(data);
   const int active = gtk_combo_box_get_active(comboBox);
   if (active >= 0) {
-    SimulateListPick(handle, active);
+    UserPickListItem(handle, active);
     TheView().Refresh(handle);
     return;
   }
@@ -138,14 +137,14 @@ gboolean OnChangeValue(GtkRange*, GtkScrollType scroll, gdouble value, gpointer 
   if (gesture == Gesture::Pointer) {
     shown->pointerGesture = true;
     shown->thumbMoved = shown->thumbMoved || code == TB_THUMBTRACK;
-    SimulateTrackbar(handle, code, position);
+    UserScrollTrackbar(handle, code, position);
   } else if (gesture == Gesture::Key) {
     shown->keyGesture = true;
-    SimulateTrackbar(handle, code == TB_THUMBTRACK ? TB_THUMBPOSITION : code, position);
+    UserScrollTrackbar(handle, code == TB_THUMBTRACK ? TB_THUMBPOSITION : code, position);
   } else {
     // The wheel and the like: a gesture of its own each time.
-    SimulateTrackbar(handle, code == TB_THUMBTRACK ? TB_THUMBPOSITION : code, position);
-    SimulateTrackbar(handle, TB_ENDTRACK, 0);
+    UserScrollTrackbar(handle, code == TB_THUMBTRACK ? TB_THUMBPOSITION : code, position);
+    UserScrollTrackbar(handle, TB_ENDTRACK, 0);
   }
   TheView().Refresh(handle);
   return TRUE;
@@ -164,12 +163,12 @@ void OnTrackbarEventAfter(GtkWidget*, GdkEvent* event, gpointer data) {
     shown->pointerGesture = shown->thumbMoved = false;
     if (thumbMoved) {
       const auto position = static_cast<int>(SendMessageA(handle, TBM_GETPOS, 0, 0));
-      SimulateTrackbar(handle, TB_THUMBPOSITION, position);
+      UserScrollTrackbar(handle, TB_THUMBPOSITION, position);
     }
-    SimulateTrackbar(handle, TB_ENDTRACK, 0);
+    UserScrollTrackbar(handle, TB_ENDTRACK, 0);
   } else if (type == GDK_KEY_RELEASE && shown->keyGesture) {
     shown->keyGesture = false;
-    SimulateTrackbar(handle, TB_ENDTRACK, 0);
+    UserScrollTrackbar(handle, TB_ENDTRACK, 0);
   } else {
     return;
   }
@@ -181,12 +180,12 @@ void OnTrackbarEventAfter(GtkWidget*, GdkEvent* event, gpointer data) {
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   switch (event->keyval) {
     case GDK_KEY_Escape:
-      SimulateKey(AsHandle(data), VK_ESCAPE);
+      UserPressKey(AsHandle(data), VK_ESCAPE);
       return TRUE;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
-      SimulateKey(AsHandle(data), VK_RETURN);
+      UserPressKey(AsHandle(data), VK_RETURN);
       return TRUE;
     default:
       return FALSE;
@@ -195,7 +194,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 // The close box: the model decides, and destroys the window itself when it closes.
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  SimulateCloseBox(AsHandle(data));
+  UserCloseBox(AsHandle(data));
   return TRUE;
 }
 
