@@ -48,7 +48,7 @@ bool IconvKnows(const char* charset) {
 
 }  // namespace
 
-namespace rorovidu {
+namespace platform {
 
 std::string IconvCharsetFor(UINT codePage) {
   switch (codePage) {
@@ -62,7 +62,7 @@ std::string IconvCharsetFor(UINT codePage) {
   }
 }
 
-}  // namespace rorovidu
+}  // namespace platform
 
 bool SetAnsiCodePage(const char* iconvCharset) {
   const bool reset = iconvCharset == nullptr || *iconvCharset == '\0';

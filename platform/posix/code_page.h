@@ -6,10 +6,10 @@
 
 #include "platform/win_types.h"
 
-namespace rorovidu {
+namespace platform {
 
 // The iconv name for `codePage`; CP_ACP and CP_THREAD_ACP give the host's ANSI character set.
 std::string IconvCharsetFor(UINT codePage);
 
-}  // namespace rorovidu
+}  // namespace platform
 #endif

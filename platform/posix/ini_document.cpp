@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace rorovidu::platform {
+namespace platform {
 namespace {
 
 bool IsBlank(char c) {
@@ -226,4 +226,4 @@ void ForEachIniKey(std::string_view text, std::string_view section, const IniNam
   }
 }
 
-}  // namespace rorovidu::platform
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rorovidu::platform {
+namespace platform {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
@@ -68,4 +68,4 @@ using IniNameVisitor = std::function<bool(std::string_view name)>;
 void ForEachIniSection(std::string_view text, const IniNameVisitor& visit);
 void ForEachIniKey(std::string_view text, std::string_view section, const IniNameVisitor& visit);
 
-}  // namespace rorovidu::platform
+}  // namespace platform

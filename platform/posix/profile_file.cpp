@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace rorovidu::platform {
+namespace platform {
 namespace {
 
 class FileDescriptor {
@@ -143,6 +143,6 @@ bool ReplaceProfileFile(const char* path, std::string_view bytes) {
   return true;
 }
 
-}  // namespace rorovidu::platform
+}  // namespace platform
 
 #endif

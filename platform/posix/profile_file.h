@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace rorovidu::platform {
+namespace platform {
 
 // Larger files are not settings files; refusing them keeps a reader's memory bounded.
 inline constexpr std::size_t kMaxProfileFileSize = std::size_t{64} << 20;
@@ -25,4 +25,4 @@ ProfileFile ReadProfileFile(const char* path);
 // file stays whole until the new one is complete. No temporary file outlives a failure.
 bool ReplaceProfileFile(const char* path, std::string_view bytes);
 
-}  // namespace rorovidu::platform
+}  // namespace platform

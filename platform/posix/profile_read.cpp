@@ -12,12 +12,12 @@
 #include "ini_document.h"
 #include "profile_file.h"
 
-using rorovidu::platform::ProfileFile;
+using platform::ProfileFile;
 
 namespace {
 
 std::string ReadText(LPCSTR fileName) {
-  ProfileFile file = rorovidu::platform::ReadProfileFile(fileName != nullptr ? fileName : "");
+  ProfileFile file = platform::ReadProfileFile(fileName != nullptr ? fileName : "");
   return std::move(file.text);
 }
 
@@ -32,7 +32,7 @@ DWORD CopyCut(std::string_view text, LPSTR buffer, DWORD size) {
 // size - 2 as the count, as the system's own functions answer. A name that fills the room
 // exactly leaves none for the next one, which is then cut to nothing.
 DWORD CopyNames(LPSTR buffer, DWORD size,
-                const std::function<void(const rorovidu::platform::IniNameVisitor&)>& forEach) {
+                const std::function<void(const platform::IniNameVisitor&)>& forEach) {
   if (size == 1) {
     buffer[0] = '\0';
     return 0;
@@ -90,7 +90,7 @@ UINT ParseInt(std::string_view text) {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                                DWORD size, LPCSTR fileName) {
-  using namespace rorovidu::platform;
+  using namespace platform;
   if (buffer == nullptr || size == 0)
     return 0;
   const std::string text = ReadText(fileName);
@@ -111,7 +111,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   if (section == nullptr || key == nullptr)
     return fallback;
   const std::string text = ReadText(fileName);
-  const auto value = rorovidu::platform::LookUpIniValue(text, section, key);
+  const auto value = platform::LookUpIniValue(text, section, key);
   if (!value || value->empty())
     return fallback;
   return ParseInt(*value);

@@ -9,7 +9,7 @@
 #include "profile_file.h"
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  using namespace rorovidu::platform;
+  using namespace platform;
   if (section == nullptr || fileName == nullptr || fileName[0] == '\0')
     return FALSE;
   const ProfileFile file = ReadProfileFile(fileName);

@@ -91,7 +91,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
   const std::size_t byteCount =
       length == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
   std::u16string wide;
-  if (!ConvertToUtf16(rorovidu::IconvCharsetFor(codePage), text, byteCount, wide))
+  if (!ConvertToUtf16(platform::IconvCharsetFor(codePage), text, byteCount, wide))
     return 0;
   if (wide.size() > static_cast<std::size_t>(INT_MAX))
     return 0;
