@@ -75,7 +75,7 @@ class ConvertedInput final : public PcmInput {
   std::optional<std::uint64_t> totalBytes() const override {
     const auto bytes = input_->totalBytes();
     const VSSWaveFormat& from = input_->format();
-    if (!bytes || from.blockAlign == 0)
+    if (!bytes || from.blockAlign == 0 || from.samplesPerSec == 0)
       return std::nullopt;
     const double frames =
         double(*bytes / from.blockAlign) * format_.samplesPerSec / from.samplesPerSec;

@@ -97,6 +97,15 @@ TEST(ConvertedInput, LeavesAnInputAloneWhenNothingChanges) {
   EXPECT_EQ(player::ConvertInput(std::move(mono), {44100, true}).get(), original);
 }
 
+// A damaged header may claim no rate at all; the length estimate must not divide by it.
+TEST(ConvertedInput, AnInputClaimingNoRateHasNoLengthEstimate) {
+  auto input = player::ConvertInput(WavInput(SampleFormat::S16, 2, 0, std::vector<double>(20, 0.1)),
+                                    {std::nullopt, true});
+  EXPECT_EQ(input->format().samplesPerSec, 0u);
+  EXPECT_EQ(input->totalBytes(), std::nullopt);
+  EXPECT_EQ(ReadAll(*input).size(), 10u);
+}
+
 TEST(ConvertedInput, RefusesLayoutsItCannotFold) {
   const std::vector<double> nine(9 * 10, 0.1);
   EXPECT_THROW(

@@ -76,7 +76,7 @@ void ExpectFieldsAmong(const std::vector<std::string>& expected,
   }
 }
 
-TEST_F(TagsCli, KeepsEveryTagOfFlacMp3AiffAndWavInputs) {
+TEST_F(TagsCli, KeepsEveryTagOfFlacMp3AiffOggAndWavInputs) {
   const std::string wav = MakeWav("tone.wav", 1.0);
   const std::string cover = MakeCover();
   Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=TITLE=Flac title", "--tag=ARTIST=One",
@@ -96,6 +96,8 @@ TEST_F(TagsCli, KeepsEveryTagOfFlacMp3AiffAndWavInputs) {
         "--tv", "TXXX=REPLAYGAIN_TRACK_GAIN=-1.50 dB",
         "--ti", cover,
         wav,    Path("in.mp3")});
+  Tool({"oggenc", "-Q", "-t", "Ogg title", "-a", "One", "-c", "ARTIST=Two", "-c", "COMPOSER=Writer",
+        "-c", "REPLAYGAIN_ALBUM_GAIN=-2.00 dB", "-o", Path("in.ogg"), wav});
   Tool({"ffmpeg", "-nostdin", "-v", "error", "-i", wav, "-write_id3v2", "1", "-metadata",
         "title=Aiff title", "-metadata", "album_artist=Band", "-metadata", "composer=Writer",
         Path("in.aiff")});
@@ -134,6 +136,11 @@ TEST_F(TagsCli, KeepsEveryTagOfFlacMp3AiffAndWavInputs) {
         "REPLAYGAIN_TRACK_GAIN=-1.50 dB"},
        {"png"}},
       {"in.aiff", {}, {"TITLE=Aiff title", "ALBUMARTIST=Band", "COMPOSER=Writer"}, {}},
+      {"in.ogg",
+       {},
+       {"TITLE=Ogg title", "ARTIST=One", "ARTIST=Two", "COMPOSER=Writer",
+        "REPLAYGAIN_ALBUM_GAIN=-2.00 dB"},
+       {}},
       {"in.wav",
        {"--input-charset", "CP932"},
        {"TITLE=Mp3 title", "ARTIST=Singer", "COMPOSER=Writer", "COPYRIGHT=\u65E5\u672C\u8A9E"},
