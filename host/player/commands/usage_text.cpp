@@ -12,7 +12,7 @@ constexpr const char* kGeneral =
     "Encodes audio files to Ogg Vorbis with the RoRovidu encoder module.\n"
     "\n"
     "commands:\n"
-    "  encode [options] INPUT...   encode files (\"-\" reads a WAV from standard input)\n"
+    "  encode [options] INPUT...   encode files (\"-\" reads standard input)\n"
     "  encode --test-signal SECONDS [options]\n"
     "                              encode a generated piece of music instead\n"
     "  settings --show [options]   print the settings an encoding would use\n"

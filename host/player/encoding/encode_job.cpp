@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "commands/commands.h"
 #include "encoding/status_text.h"
 #include "inputs/audio_source.h"
 #include "inputs/input_error.h"
@@ -110,6 +111,8 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
       job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input),
       job.conversion);
   const VSSWaveFormat format = input->format();
+  if (std::optional<std::string> notice = input->notice())
+    board.Message(FileMessage(job.input, *notice));
   RecordSplit tags = TagsFor(*input, job);
   std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(tags.record);
   ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);

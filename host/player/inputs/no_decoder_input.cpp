@@ -1,5 +1,6 @@
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
+#include "inputs/random_access_input.h"
 
 namespace player {
 
@@ -10,6 +11,12 @@ const char* const kInputFormatsHelp =
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& /*path*/) {
   throw InputError(
       "cannot read this file: this build reads WAV files of integer PCM (8 to 32 bits) or "
+      "32-bit float only");
+}
+
+std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> /*input*/) {
+  throw InputError(
+      "cannot read this stream: this build reads WAV streams of integer PCM (8 to 32 bits) or "
       "32-bit float only");
 }
 

@@ -26,7 +26,11 @@ class PcmInput {
   // Back to the first frame; false when the input cannot go back (a pipe).
   virtual bool Rewind() = 0;
   virtual const TrackTags& tags() const = 0;
+  // A word for the user about the input itself (that it is lossy already), shown once.
+  virtual std::optional<std::string> notice() const { return std::nullopt; }
 };
+
+class RandomAccessInput;
 
 // The samples of a WAV file whose header has been read; `input` stands at the first sample.
 std::unique_ptr<PcmInput> MakeWavInput(std::unique_ptr<ByteInput> input, WavLayout layout);
@@ -34,11 +38,15 @@ std::unique_ptr<PcmInput> MakeWavInput(std::unique_ptr<ByteInput> input, WavLayo
 // Any file the build's decoding library reads (libsndfile), at the sample width the encoder
 // takes, or as 32-bit float. Throws InputError in a build without one.
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path);
+// Any stream the decoding library reads, through callbacks: a pipe kept on disk as it is read,
+// or a region of a file. Throws InputError.
+std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> input);
 // What the help says about the inputs the build reads, in whole lines.
 extern const char* const kInputFormatsHelp;
 
-// "-" reads a WAV stream from standard input. WAV files are read directly; other files, and WAV
-// files whose samples need decoding, through OpenDecodedInput. Throws InputError or FileError.
+// "-" reads standard input. WAV files and streams are read directly; other files, WAV files
+// whose samples need decoding and RIFF-wrapped Ogg Vorbis through the decoding library. Throws
+// InputError or FileError.
 std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path);
 
 }  // namespace player

@@ -6,6 +6,7 @@
 
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
+#include "inputs/random_access_input.h"
 #include "tags/text_charset.h"
 
 namespace player {
@@ -58,10 +59,70 @@ constexpr struct {
                      {SF_STR_GENRE, TagField::Genre},
                      {SF_STR_COMMENT, TagField::Comment}};
 
+// libsndfile's view of a RandomAccessInput. Seeking past what a pipe has sent takes it that far.
+struct VirtualSource {
+  std::unique_ptr<RandomAccessInput> input;
+  std::uint64_t position = 0;
+};
+
+// What a pipe answers for its length: more than any real input, so that no header check
+// refuses a size. Readers that look near the end then take the pipe to its real end.
+constexpr sf_count_t kUnknownLength = sf_count_t{1} << 50;
+
+sf_count_t VirtualLength(void* data) {
+  auto length = static_cast<VirtualSource*>(data)->input->Length();
+  return length ? static_cast<sf_count_t>(*length) : kUnknownLength;
+}
+
+sf_count_t VirtualSeek(sf_count_t offset, int whence, void* data) {
+  auto* source = static_cast<VirtualSource*>(data);
+  sf_count_t base = 0;
+  if (whence == SEEK_CUR)
+    base = static_cast<sf_count_t>(source->position);
+  if (whence == SEEK_END)
+    base = static_cast<sf_count_t>(source->input->LengthToEnd());
+  if (base + offset < 0)
+    return -1;
+  source->position = static_cast<std::uint64_t>(base + offset);
+  return base + offset;
+}
+
+sf_count_t VirtualRead(void* buffer, sf_count_t count, void* data) {
+  auto* source = static_cast<VirtualSource*>(data);
+  try {
+    const std::size_t got =
+        source->input->ReadAt(source->position, buffer, static_cast<std::size_t>(count));
+    source->position += got;
+    return static_cast<sf_count_t>(got);
+  } catch (const std::exception&) {
+    // libsndfile cannot carry an exception; a failed read is the end of its input.
+    return 0;
+  }
+}
+
+sf_count_t VirtualTell(void* data) {
+  return static_cast<sf_count_t>(static_cast<VirtualSource*>(data)->position);
+}
+
+bool IsLossy(int format) {
+  const int type = format & SF_FORMAT_TYPEMASK;
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  return type == SF_FORMAT_OGG || type == SF_FORMAT_MPEG || subtype == SF_FORMAT_VORBIS ||
+         subtype == SF_FORMAT_OPUS || subtype == SF_FORMAT_MPEG_LAYER_I ||
+         subtype == SF_FORMAT_MPEG_LAYER_II || subtype == SF_FORMAT_MPEG_LAYER_III;
+}
+
 class SndfileInput : public PcmInput {
  public:
-  SndfileInput(SNDFILE* file, const SF_INFO& info)
-      : file_(file), info_(info), width_(WidthFor(info.format & SF_FORMAT_SUBMASK)) {
+  // `source` is what a virtual file reads from; `lengthKnown` false for a pipe, whose length in
+  // the header may be a guess.
+  SndfileInput(SNDFILE* file, const SF_INFO& info, std::unique_ptr<VirtualSource> source = nullptr,
+               bool lengthKnown = true)
+      : source_(std::move(source)),
+        file_(file),
+        info_(info),
+        width_(WidthFor(info.format & SF_FORMAT_SUBMASK)),
+        lengthKnown_(lengthKnown) {
     const unsigned bytes = BytesOf(width_);
     format_.formatTag = width_ == Width::F32 ? kWaveFormatIeeeFloat : kWaveFormatPcm;
     format_.channels = static_cast<std::uint16_t>(info.channels);
@@ -78,8 +139,15 @@ class SndfileInput : public PcmInput {
   const VSSWaveFormat& format() const override { return format_; }
   const TrackTags& tags() const override { return tags_; }
 
+  std::optional<std::string> notice() const override {
+    if (!IsLossy(info_.format))
+      return std::nullopt;
+    return std::string(
+        "note: the input is lossy audio already; encoding it again loses more of the sound");
+  }
+
   std::optional<std::uint64_t> totalBytes() const override {
-    if (info_.frames <= 0 || info_.frames == SF_COUNT_MAX)
+    if (!lengthKnown_ || info_.frames <= 0 || info_.frames == SF_COUNT_MAX)
       return std::nullopt;
     return static_cast<std::uint64_t>(info_.frames) * format_.blockAlign;
   }
@@ -139,9 +207,11 @@ class SndfileInput : public PcmInput {
   bool Rewind() override { return sf_seek(file_.get(), 0, SEEK_SET) == 0; }
 
  private:
+  std::unique_ptr<VirtualSource> source_;  // outlives the file that reads it
   std::unique_ptr<SNDFILE, SndfileCloser> file_;
   SF_INFO info_;
   Width width_;
+  bool lengthKnown_;
   VSSWaveFormat format_{};
   TrackTags tags_;
   std::vector<short> shorts_;
@@ -156,7 +226,12 @@ static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
 
 const char* const kInputFormatsHelp =
     "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
-    "directly, other formats (FLAC, AIFF, CAF, W64, ...) through libsndfile.\n";
+    "directly, other formats (FLAC, AIFF, CAF, W64, Ogg, ...) through libsndfile,\n"
+    "from a file or from standard input. What the decoder reads of a pipe is kept in\n"
+    "an unnamed file in $TMPDIR, never in memory, so that it can go back; formats\n"
+    "whose decoder looks at the end (AIFF, CAF, W64, Ogg, WAV that needs decoding)\n"
+    "are read to their end before the encoding starts.\n"
+    "A RIFF-wrapped Ogg Vorbis file (--riff output) is decoded like a plain one.\n";
 
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
   SF_INFO info{};
@@ -164,6 +239,18 @@ std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
   if (file == nullptr)
     throw InputError(std::string("cannot read this file: ") + sf_strerror(nullptr));
   return std::make_unique<SndfileInput>(file, info);
+}
+
+std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> input) {
+  const bool lengthKnown = input->Length().has_value();
+  auto source = std::make_unique<VirtualSource>();
+  source->input = std::move(input);
+  SF_VIRTUAL_IO io{VirtualLength, VirtualSeek, VirtualRead, nullptr, VirtualTell};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
+  if (file == nullptr)
+    throw InputError(std::string("cannot read this stream: ") + sf_strerror(nullptr));
+  return std::make_unique<SndfileInput>(file, info, std::move(source), lengthKnown);
 }
 
 }  // namespace player

@@ -1,7 +1,10 @@
 #include <string>
+#include <vector>
 
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
+#include "inputs/random_access_input.h"
+#include "inspection/content_kind.h"
 
 namespace player {
 namespace {
@@ -71,27 +74,64 @@ File OpenInputFile(const std::string& path) {
   }
 }
 
+// Our own RIFF-wrapped output: the Ogg Vorbis stream of its data chunk, decoded like a plain one.
+std::unique_ptr<PcmInput> OpenWrappedOgg(std::unique_ptr<RandomAccessInput> input) {
+  const std::optional<DataChunk> data = FindDataChunk(*input);
+  if (!data)
+    throw InputError("damaged RIFF file: no data chunk");
+  // A wrapper still being written, or one whose sizes were never finished, declares no size.
+  std::optional<std::uint64_t> length;
+  if (data->declaredSize != 0 && data->declaredSize != 0xFFFFFFFF)
+    length = data->declaredSize;
+  return OpenDecodedStream(std::make_unique<InputRegion>(std::move(input), data->offset, length));
+}
+
+std::vector<std::uint8_t> HeadOf(RandomAccessInput& input) {
+  std::vector<std::uint8_t> head(kContentHeadBytes);
+  head.resize(input.ReadAt(0, head.data(), head.size()));
+  return head;
+}
+
+// A pipe, or a device: kept on disk as it is read, so that a decoder may go back in it; a WAV
+// stream the program reads itself is kept only until its header has been read.
+std::unique_ptr<PcmInput> OpenStreamInput(File file) {
+  auto owned = std::make_unique<SpooledPipe>(std::move(file));
+  SpooledPipe& pipe = *owned;
+  std::uint8_t riff[12] = {};
+  if (!IsRiffWaveHead(riff, pipe.ReadAt(0, riff, sizeof riff)))
+    return OpenDecodedStream(std::move(owned));
+  if (ContentKindOf(HeadOf(pipe)) == ContentKind::RiffOggVorbis)
+    return OpenWrappedOgg(std::move(owned));
+  auto input = std::make_unique<SequentialInput>(std::move(owned));
+  WavLayout layout = ParseWavHeader(*input);
+  if (layout.needsDecoding)
+    return OpenDecodedStream(input->Release());
+  pipe.StopSpooling();
+  return MakeWavInput(std::move(input), std::move(layout));
+}
+
 }  // namespace
 
 std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
   File file = OpenInputFile(path);
-  if (file.IsRegular()) {
-    std::uint8_t head[12] = {};
-    std::size_t got = file.Read(head, sizeof head);
-    file.Seek(0, SeekOrigin::Begin);
-    if (!IsRiffWaveHead(head, got))
-      return OpenDecodedInput(path);
-  }
+  if (!file.IsRegular())
+    return OpenStreamInput(std::move(file));
+  std::vector<std::uint8_t> head(kContentHeadBytes);
+  head.resize(file.Read(head.data(), head.size()));
+  file.Seek(0, SeekOrigin::Begin);
+  // Standard input redirected from a file has no path to hand the decoder.
+  auto decodeWhole = [&path] {
+    return path == "-" ? OpenDecodedStream(std::make_unique<FileBytes>(File::StandardInput()))
+                       : OpenDecodedInput(path);
+  };
+  if (ContentKindOf(head) == ContentKind::RiffOggVorbis)
+    return OpenWrappedOgg(std::make_unique<FileBytes>(std::move(file)));
+  if (!IsRiffWaveHead(head.data(), head.size()))
+    return decodeWhole();
   auto input = std::make_unique<FileByteInput>(std::move(file));
   WavLayout layout = ParseWavHeader(*input);
-  if (layout.needsDecoding) {
-    if (!input->CanSeek()) {
-      throw InputError("this WAV format (tag " + std::to_string(layout.format.formatTag) + ", " +
-                       std::to_string(layout.format.bitsPerSample) +
-                       " bits) can only be read from a file, not from a pipe");
-    }
-    return OpenDecodedInput(path);
-  }
+  if (layout.needsDecoding)
+    return decodeWhole();
   return MakeWavInput(std::move(input), std::move(layout));
 }
 

@@ -70,6 +70,9 @@ class File {
   // An existing file written in place from its start: devices and pipes, never regular files.
   static File OpenExistingForWriting(const std::string& path);
   static File StandardInput();
+  // A file without a name in the temporary folder, for data that only this process reads back;
+  // it goes when closed. Throws FileError.
+  static File Scratch();
   static File StandardOutput();
 
   File(File&& other) noexcept;

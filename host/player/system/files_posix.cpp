@@ -201,6 +201,24 @@ File File::OpenExistingForWriting(const std::string& path) {
   return File(descriptor, path, true);
 }
 
+File File::Scratch() {
+  const char* variable = std::getenv("TMPDIR");
+  const std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+  int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) {
+    std::string pattern = folder + "/rorovidu-scratch.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+      int error = errno;
+      throw FileError("cannot create a scratch file in " + folder + ": " + ErrorText(error), error);
+    }
+    unlink(name.data());
+  }
+  return File(descriptor, "a scratch file", true);
+}
+
 File File::StandardInput() {
   return File(STDIN_FILENO, "standard input", false);
 }

@@ -266,6 +266,19 @@ File File::OpenExistingForWriting(const std::string& path) {
   return File(DescriptorFor(handle, "open", path), path, true);
 }
 
+File File::Scratch() {
+  std::vector<wchar_t> folder(MAX_PATH + 1);
+  std::vector<wchar_t> name(MAX_PATH + 1);
+  if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) == 0 ||
+      GetTempFileNameW(folder.data(), L"rro", 0, name.data()) == 0)
+    FailOn("create", "a scratch file", GetLastError());
+  HANDLE handle = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    FailOn("create", "a scratch file", GetLastError());
+  return File(DescriptorFor(handle, "create", "a scratch file"), "a scratch file", true);
+}
+
 File File::StandardInput() {
   return File(0, "standard input", false);
 }

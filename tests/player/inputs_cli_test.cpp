@@ -1,0 +1,153 @@
+// What the program reads: every format the decoding library knows, from a file or through a
+// pipe, and its own RIFF-wrapped output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "cli_fixture.h"
+
+namespace {
+
+using playertest::Bytes;
+using playertest::Child;
+using playertest::Contains;
+using playertest::Decoded;
+using playertest::DecodeWithVorbisfile;
+using playertest::PlayerCli;
+using playertest::ReadBytes;
+using playertest::Result;
+using playertest::WriteBytes;
+namespace fs = std::filesystem;
+
+const char* const kLossyNote =
+    "note: the input is lossy audio already; encoding it again loses more of the sound";
+
+class PlayerInputs : public PlayerCli {
+ protected:
+  // A file made by an independent tool; the test fails when the tool is missing.
+  std::string MakeWithTool(const std::string& name, std::vector<std::string> command) {
+    Result made = RunTool(command);
+    EXPECT_EQ(made.exitCode, 0) << command.front() << ": " << made.err;
+    EXPECT_TRUE(fs::exists(Path(name))) << name << " was not made";
+    return Path(name);
+  }
+
+  // 1.5 s of two tones from sox, at `rate` with `channels`, in the format the name and options
+  // say.
+  std::string MakeWithSox(const std::string& name, std::vector<std::string> options, int rate,
+                          int channels) {
+    std::vector<std::string> command{
+        "sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {Path(name), "synth", "1.5", "sine", "440", "sine", "660"});
+    return MakeWithTool(name, command);
+  }
+
+  // In quality mode, which takes every rate (managed bitrate has no set-up for some).
+  Result EncodeThroughPipe(const std::string& input, const std::string& output) {
+    Child::Setup setup;
+    setup.stdinPipe = true;
+    Child child(Command({"encode", "-q", "0.4", "-o", output, "-"}), root_ + "/run", setup);
+    child.Feed(ReadBytes(input));
+    child.CloseInput();
+    return child.Wait();
+  }
+};
+
+TEST_F(PlayerInputs, StandardInputTakesEveryFormatTheDecoderReadsFromAStream) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> soxOptions;
+    int rate;
+    int channels;
+  };
+  const Case cases[] = {
+      {"sox.flac", {"-b", "24"}, 48000, 2},
+      {"sox.aiff", {"-b", "16"}, 44100, 2},
+      {"double.wav", {"-b", "64", "-e", "floating-point"}, 44100, 1},
+      {"mulaw.wav", {"-e", "u-law"}, 8000, 1},
+      {"sox.w64", {"-b", "16"}, 32000, 2},
+      {"sox.caf", {"-b", "16"}, 44100, 1},
+      {"sox.au", {"-b", "16"}, 22050, 2},
+      {"sox.ogg", {}, 44100, 2},
+      {"surround.wav", {"-b", "24"}, 48000, 6},
+  };
+  std::vector<std::pair<std::string, int>> inputs;
+  for (const Case& c : cases)
+    inputs.emplace_back(MakeWithSox(c.name, c.soxOptions, c.rate, c.channels), c.rate);
+  // flac's own encoder, not sox's, for the format most often piped.
+  MakeWithSox("source.wav", {"-b", "16"}, 44100, 2);
+  inputs.emplace_back(MakeWithTool("flac-tool.flac", {"flac", "-s", "-f", "-o",
+                                                      Path("flac-tool.flac"), Path("source.wav")}),
+                      44100);
+
+  for (const auto& [input, rate] : inputs) {
+    SCOPED_TRACE(input);
+    Result result = EncodeThroughPipe(input, Path("piped.ogg"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectCleanDecode(Path("piped.ogg"));
+    // What came through the pipe is the whole file, as the decoder reads it from the file.
+    Result direct = Run({"encode", "-q", "0.4", "-o", Path("direct.ogg"), input});
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    Decoded piped = DecodeWithVorbisfile(Path("piped.ogg"));
+    Decoded fromFile = DecodeWithVorbisfile(Path("direct.ogg"));
+    EXPECT_EQ(piped.rate, rate);
+    EXPECT_EQ(piped.channels, fromFile.channels);
+    EXPECT_EQ(piped.frames, static_cast<std::int64_t>(1.5 * rate));
+    EXPECT_EQ(piped.frames, fromFile.frames);
+    EXPECT_NEAR(piped.meanSquare, fromFile.meanSquare, 1e-6);
+  }
+}
+
+TEST_F(PlayerInputs, StandardInputRefusesWhatNoDecoderReads) {
+  const std::string text = "plain words, no audio at all, and more of them than a header takes\n";
+  WriteBytes(Path("words.txt"), Bytes(text.begin(), text.end()));
+  Result result = EncodeThroughPipe(Path("words.txt"), Path("out.ogg"));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("rorovidu: standard input: cannot read this stream: ", 0), 0u)
+      << result.err;
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"words.txt"});
+}
+
+// The RIFF-wrapped class's output read back as an input, from a file and from a pipe: its Ogg
+// Vorbis stream is decoded like a plain one, with a word that the audio was lossy already.
+TEST_F(PlayerInputs, ReadsItsOwnRiffOutputAsOggVorbis) {
+  ASSERT_EQ(Run({"encode", "--riff", "--title", "Wrapped", "-o", Path("track1.wav"),
+                 MakeWav("source.wav", 2.0)})
+                .exitCode,
+            0);
+  Result again = Run({"encode", Path("track1.wav")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.err, "rorovidu: " + Path("track1.wav") + ": " + kLossyNote + "\n");
+  Decoded decoded = DecodeWithVorbisfile(Path("track1.ogg"));
+  EXPECT_EQ(decoded.frames, 88200);
+  EXPECT_EQ(decoded.channels, 2);
+  ExpectCleanDecode(Path("track1.ogg"));
+
+  Result piped = EncodeThroughPipe(Path("track1.wav"), Path("piped.ogg"));
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_TRUE(Contains(piped.err, kLossyNote)) << piped.err;
+  EXPECT_EQ(DecodeWithVorbisfile(Path("piped.ogg")).frames, 88200);
+
+  // Re-wrapped into the same class: the older output is replaced by a new one of itself.
+  Result rewrapped = Run({"encode", "--riff", "-o", Path("rewrapped.wav"), Path("track1.wav")});
+  ASSERT_EQ(rewrapped.exitCode, 0) << rewrapped.err;
+  ASSERT_EQ(Run({"unwrap", Path("rewrapped.wav"), Path("unwrapped.ogg")}).exitCode, 0);
+  EXPECT_EQ(DecodeWithVorbisfile(Path("unwrapped.ogg")).frames, 88200);
+
+  // A wrapper whose stream was cut off keeps what it has.
+  ASSERT_EQ(Run({"encode", "--riff", "-o", Path("long.wav"), MakeWav("six.wav", 6.0)}).exitCode, 0);
+  Bytes cut = ReadBytes(Path("long.wav"));
+  cut.resize(cut.size() * 2 / 3);
+  WriteBytes(Path("cut.wav"), cut);
+  Result fromCut = Run({"encode", Path("cut.wav")});
+  EXPECT_EQ(fromCut.exitCode, 0) << fromCut.err;
+  const std::int64_t kept = DecodeWithVorbisfile(Path("cut.ogg")).frames;
+  EXPECT_GT(kept, 6 * 44100 / 3);
+  EXPECT_LT(kept, 6 * 44100);
+}
+
+}  // namespace
