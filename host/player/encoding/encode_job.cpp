@@ -1,6 +1,6 @@
 #include "encoding/encode_job.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -101,9 +101,12 @@ void AddFields(File& encoded, File& output, const CommentFields& fields, bool ri
 // An output that is written in place (standard output, a pipe) cannot be changed once written,
 // so the stream goes through a scratch file first when fields have to be added.
 std::string ScratchPath() {
-  const char* folder = std::getenv("TMPDIR");
-  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-         "/rorovidu-output.ogg";
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  // Paths travel in UTF-8 through the program, on every system.
+  const std::u8string path =
+      ((error ? std::filesystem::path(".") : folder) / "rorovidu-output.ogg").u8string();
+  return std::string(path.begin(), path.end());
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
