@@ -29,6 +29,7 @@ enum OptionId {
   kOutput,
   kRiff,
   kQuiet,
+  kVerbose,
   kForce,
   kJobs,
   kNoInputTags,
@@ -62,7 +63,8 @@ constexpr OptionEntry kSettingsOptions[] = {
 
 constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"output", 'o', true, kOutput},
-    {"quiet", 0, false, kQuiet},
+    {"quiet", 'Q', false, kQuiet},
+    {"verbose", 'v', false, kVerbose},
     {"force", 'f', false, kForce},
     {"jobs", 'j', true, kJobs},
     {"no-input-tags", 0, false, kNoInputTags},
@@ -203,6 +205,9 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
         break;
       case kQuiet:
         options.quiet = true;
+        break;
+      case kVerbose:
+        options.verbose = true;
         break;
       case kForce:
         options.force = true;

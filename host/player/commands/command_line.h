@@ -20,8 +20,9 @@ struct EncodeOptions {
   std::optional<std::string> output;        // a file, a folder, or "-" for standard output
   bool riff = false;
   bool quiet = false;
-  bool force = false;  // replace existing files that are no Ogg Vorbis, or read-only
-  unsigned jobs = 0;  // 0: one per processor
+  bool verbose = false;  // the summary even where standard error is no terminal
+  bool force = false;    // replace existing files that are no Ogg Vorbis, or read-only
+  unsigned jobs = 0;     // 0: one per processor
   bool inputTags = true;
   std::optional<std::string> configDir;
   SettingsEdits settings;

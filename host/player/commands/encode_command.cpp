@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -8,11 +10,13 @@
 #include "commands/commands.h"
 #include "commands/usage_error.h"
 #include "encoding/encode_job.h"
+#include "encoding/job_summary.h"
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
 #include "inputs/test_signal_input.h"
 #include "outputs/output_naming.h"
 #include "outputs/replacement_check.h"
+#include "settings/settings_file_check.h"
 #include "system/files.h"
 #include "system/interrupt.h"
 #include "system/module_loader.h"
@@ -116,6 +120,8 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;
   PluginModule module(DefaultModulePath(), options.configDir);
   const EncoderClass& encoderClass = module.FindClass(fourCC);
+  if (std::optional<std::string> warning = SettingsFileWarning())
+    WriteStandardError(*warning + "\n");
   ParamRecord settings = module.LoadParam(fourCC);
   ApplySettingsEdits(options.settings, *settings.get());
   // Read once, and before anything is encoded, so a missing picture stops the run at its start.
@@ -125,7 +131,9 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get(), pictures);
 
   InstallInterruptHandlers();
-  ProgressBoard board(!options.quiet && StandardErrorIsTerminal(), static_cast<int>(plan.size()));
+  const bool onTerminal = StandardErrorIsTerminal();
+  const bool summary = options.verbose || (onTerminal && !options.quiet);
+  ProgressBoard board(!options.quiet && onTerminal, static_cast<int>(plan.size()));
   std::vector<JobOutcome> outcomes(plan.size(), JobOutcome{JobState::Cancelled, {}});
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -134,6 +142,8 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
                                             : JobOutcome{JobState::Failed, plan[i].refusal};
       if (outcomes[i].state == JobState::Failed)
         board.Message(FileMessage(plan[i].job.input, outcomes[i].message));
+      if (outcomes[i].state == JobState::Encoded && summary)
+        board.Message(FormatJobSummary(outcomes[i].figures));
     }
   };
   std::vector<std::thread> workers;
@@ -142,15 +152,19 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   work();
   for (std::thread& worker : workers)
     worker.join();
-  board.Close();
-
-  if (InterruptRequested())
+  if (InterruptRequested()) {
+    board.Close();
     return InterruptExitStatus();
-  for (const JobOutcome& outcome : outcomes) {
-    if (outcome.state != JobState::Encoded)
-      return kExitFailure;
   }
-  return 0;
+  const auto encoded = std::count_if(outcomes.begin(), outcomes.end(), [](const JobOutcome& o) {
+    return o.state == JobState::Encoded;
+  });
+  if (summary) {
+    board.Message(FormatRunSummary(static_cast<int>(encoded),
+                                   static_cast<int>(outcomes.size()) - static_cast<int>(encoded)));
+  }
+  board.Close();
+  return static_cast<std::size_t>(encoded) == outcomes.size() ? 0 : kExitFailure;
 }
 
 }  // namespace player

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <optional>
 
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "encoding/plugin_host.h"
 #include "settings/settings_dialog.h"
+#include "settings/settings_file_check.h"
 #include "settings/settings_listing.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
@@ -19,6 +21,8 @@ int RunSettingsCommand(std::span<const std::string> arguments) {
   }
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;
   PluginModule module(DefaultModulePath(), options.configDir);
+  if (std::optional<std::string> warning = SettingsFileWarning())
+    WriteStandardError(*warning + "\n");
   if (!options.show)
     return OpenSettingsDialog(module, fourCC);
   ParamRecord record = module.LoadParam(fourCC);

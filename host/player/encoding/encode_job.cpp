@@ -1,5 +1,6 @@
 #include "encoding/encode_job.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -110,6 +111,7 @@ std::string ScratchPath() {
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
+  const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<PcmInput> input = ConvertInput(
       job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input),
       job.conversion);
@@ -169,8 +171,15 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed(DescribeStatus(kStatusStreamFailed, pass));
   if (!tags.extra.empty())
     AddFields(encoded, output.file(), tags.extra, job.classFourCC == kFourCC_AOBF);
+  JobFigures figures;
+  figures.output = output.name();
+  figures.outputBytes = output.file().Size().value_or(stream.extent());
+  if (format.blockAlign != 0 && format.samplesPerSec != 0)
+    figures.audioSeconds = static_cast<double>(source.delivered()) / bytesPerSecond;
   output.Commit();
-  return {JobState::Encoded, {}};
+  figures.elapsedSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return {JobState::Encoded, {}, figures};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "encoding/job_summary.h"
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
 #include "inputs/converted_input.h"
@@ -29,7 +30,8 @@ enum class JobState { Encoded, Failed, Cancelled };
 
 struct JobOutcome {
   JobState state;
-  std::string message;  // why it failed
+  std::string message;      // why it failed
+  JobFigures figures = {};  // of an encoded job
 };
 
 // Never throws; a cancelled or failed job leaves no output file behind.

@@ -14,7 +14,10 @@ HostAudioSource::HostAudioSource(PcmInput& input) : input_(input) {
 
 VssULong HostAudioSource::Rewind() {
   try {
-    return input_.Rewind() ? VSS_OK : VSS_FAIL;
+    if (!input_.Rewind())
+      return VSS_FAIL;
+    delivered_ = 0;
+    return VSS_OK;
   } catch (const std::exception& error) {
     failure_ = error.what();
     return VSS_FAIL;
@@ -45,6 +48,7 @@ VssULong HostAudioSource::Read(void* buffer, VssULong wanted, VssULong* delivere
       failure_ = error.what();
     }
   }
+  delivered_ += count;
   if (delivered != nullptr)
     *delivered = count;
   return failed() ? VSS_FAIL : VSS_OK;

@@ -21,11 +21,14 @@ class HostAudioSource final : public VSSAudioSource, public Class_VCOM {
   VssULong Read(void* buffer, VssULong wanted, VssULong* delivered) override;
 
   bool failed() const { return !failure_.empty(); }
+  // PCM bytes handed to the encoder since the last rewind.
+  std::uint64_t delivered() const { return delivered_; }
   const std::string& failure() const { return failure_; }
 
  private:
   PcmInput& input_;
   std::string failure_;
+  std::uint64_t delivered_ = 0;
 };
 
 }  // namespace player

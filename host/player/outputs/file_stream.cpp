@@ -30,6 +30,7 @@ bool FileStream::WriteOut() {
   }
   bufferStart_ += used_;
   used_ = 0;
+  extent_ = std::max(extent_, bufferStart_);
   return true;
 }
 
@@ -68,6 +69,7 @@ VssULong FileStream::Write(const void* data, VssULong length, VssULong* written)
         return kStatusStreamFailed;
       }
       bufferStart_ += length;
+      extent_ = std::max(extent_, bufferStart_);
       if (written != nullptr)
         *written = length;
       return VSS_OK;

@@ -1,6 +1,7 @@
 // The output stream component handed to an encoder: a file behind a write buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ class FileStream final : public VSSStream, public Class_VCOM {
   // The system error of the first failure, 0 while there was none. After a failure every later
   // Write fails too, so the encoder never leaves a gap in the middle of a file.
   int error() const { return error_; }
+  // The furthest position written, which is the size of what the stream wrote.
+  std::uint64_t extent() const { return std::max(extent_, bufferStart_ + used_); }
 
  private:
   bool WriteOut();
@@ -43,6 +46,7 @@ class FileStream final : public VSSStream, public Class_VCOM {
   // The file position of buffer_[0]; the file itself stands there while anything is buffered.
   std::uint64_t bufferStart_ = 0;
   int error_ = 0;
+  std::uint64_t extent_ = 0;
 };
 
 }  // namespace player

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "settings/settings_file_check.h"
 #include "settings/settings_listing.h"
 #include "settings_facts/settings_file.h"
 #include "system/dialog_host.h"
@@ -14,15 +15,6 @@
 
 namespace player {
 namespace {
-
-// Encoder.cfg sits in the folder of the path the core library gives the module.
-std::string SettingsFilePath() {
-  char path[1024] = {};
-  CoreGetModulePath(path, sizeof path);
-  VssULong nameOffset = 0;
-  CoreSplitPath(path, &nameOffset, nullptr);
-  return FromHostPath(std::string(path, nameOffset) + rorovidu::kSettingsFileName);
-}
 
 // Saving writes all the keys, so a save always leaves a file of another version behind.
 bool Rewritten(const std::optional<FileVersion>& before, const std::optional<FileVersion>& after) {

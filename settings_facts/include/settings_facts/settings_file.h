@@ -17,6 +17,10 @@ inline constexpr char kKeyMaxBitrate[] = "MaxBitrate";
 inline constexpr char kKeyBitrateLimit[] = "UseBitrateLimit";
 inline constexpr char kKeyHardLimit[] = "UseHardLimit";
 
+// The largest settings file the profile functions read; a larger one reads as empty, so the
+// module uses its defaults.
+inline constexpr unsigned long long kMaxSettingsFileSize = 64ull << 20;
+
 // The highest low-pass cut-off in Hz a record keeps.
 inline constexpr int kMaxLpfCutoff = 48000;
 

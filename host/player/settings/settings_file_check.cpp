@@ -1,0 +1,59 @@
+#include "settings/settings_file_check.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "settings_facts/settings_file.h"
+#include "system/files.h"
+#include "vss/core.h"
+
+namespace player {
+namespace {
+
+// Text settings hold no NUL; this much of the start tells a binary file.
+constexpr std::size_t kTextCheckBytes = 64 * 1024;
+
+std::optional<std::string> SettingsFileProblem(const std::string& path) {
+  switch (KindOfPath(path)) {
+    case PathKind::Absent:
+      return std::nullopt;
+    case PathKind::Regular:
+      break;
+    default:
+      return "is not a regular file";
+  }
+  try {
+    File file = File::OpenForReading(path);
+    const std::uint64_t size = file.Size().value_or(0);
+    if (size > rorovidu::kMaxSettingsFileSize)
+      return "is too large for a settings file (" + std::to_string(size) + " bytes)";
+    std::vector<std::uint8_t> head(kTextCheckBytes);
+    head.resize(file.Read(head.data(), head.size()));
+    if (std::find(head.begin(), head.end(), 0) != head.end())
+      return "is not a text file";
+  } catch (const FileError& error) {
+    return "cannot be read (" + ErrorText(error.error()) + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  char path[1024] = {};
+  CoreGetModulePath(path, sizeof path);
+  VssULong nameOffset = 0;
+  CoreSplitPath(path, &nameOffset, nullptr);
+  return FromHostPath(std::string(path, nameOffset) + rorovidu::kSettingsFileName);
+}
+
+std::optional<std::string> SettingsFileWarning() {
+  const std::string path = SettingsFilePath();
+  std::optional<std::string> problem = SettingsFileProblem(path);
+  if (!problem)
+    return std::nullopt;
+  return "rorovidu: warning: " + path + " " + *problem + "; the default settings are used";
+}
+
+}  // namespace player
