@@ -6,7 +6,7 @@ set -euo pipefail
 
 profile="${1:-runtime}"
 packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libtag1-dev libsoxr-dev libgtk-3-dev
-          libgtest-dev libgmock-dev fonts-noto-cjk)
+          libgtest-dev libgmock-dev fonts-noto-cjk help2man)
 case "$profile" in
   runtime) ;;
   test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev) ;;

@@ -42,7 +42,16 @@ void* LoadedLibrary::Symbol(const char* name) const {
 }
 
 std::string DefaultModulePath() {
-  return ProgramFolder() + "/" + kModuleFileName;
+  const std::string folder = ProgramFolder();
+  const std::string beside = folder + "/" + kModuleFileName;
+#ifdef ROROVIDU_MODULE_FROM_PROGRAM
+  // Installed, the module lives in a library folder of its own, found from the program's place so
+  // that an installed tree can be moved.
+  const std::string installed = folder + "/" ROROVIDU_MODULE_FROM_PROGRAM "/" + kModuleFileName;
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0)
+    return installed;
+#endif
+  return beside;
 }
 
 }  // namespace player
