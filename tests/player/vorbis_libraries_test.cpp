@@ -2,7 +2,6 @@
 // output must be the library's own: the audio pages equal those of a bare encode loop linked with
 // the same libraries, and the independent decoders give back exactly as many frames as went in.
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,34 +11,10 @@
 #include <vector>
 
 #include "player/cli_fixture.h"
+#include "player/ogg_pages.h"
 
 namespace playertest {
 namespace {
-
-// The pages after the three header packets, with the serial and the checksum (which covers the
-// serial) zeroed: two encoders pick their serials at random, nothing else may differ.
-std::vector<Bytes> AudioPages(const Bytes& file) {
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
-  std::memcpy(buffer, file.data(), file.size());
-  ogg_sync_wrote(&sync, static_cast<long>(file.size()));
-  std::vector<Bytes> pages;
-  int packetsEnded = 0;
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1) {
-    if (packetsEnded >= 3) {
-      Bytes bytes(page.header, page.header + page.header_len);
-      bytes.insert(bytes.end(), page.body, page.body + page.body_len);
-      std::fill(bytes.begin() + 14, bytes.begin() + 18, 0);
-      std::fill(bytes.begin() + 22, bytes.begin() + 26, 0);
-      pages.push_back(std::move(bytes));
-    }
-    packetsEnded += ogg_page_packets(&page);
-  }
-  ogg_sync_clear(&sync);
-  return pages;
-}
 
 struct Case {
   const char* name;

@@ -1,11 +1,16 @@
-// The plainest encoder libvorbis allows: 16-bit PCM in, default settings of one mode, pages out
-// as soon as the stream gives them. Whatever rorovidu writes beyond this comes from its own
-// code, so comparing the two shows that the module's pass adds nothing to the library's output.
+// The plainest encoder libvorbis allows: PCM in, default settings of one mode, pages out as soon
+// as the stream gives them. Whatever rorovidu writes beyond this comes from its own code, so
+// comparing the two shows that the module's pass adds nothing to the library's output.
+//
+// Samples become floats as a WAVE player's encoder is expected to make them (8-bit offset by 128,
+// integers scaled by powers of two, 32-bit integers by 2^31 + 256, floats as they are), and the
+// channels of 3 to 8 channel input are put in the order Vorbis fixes for those counts.
 //
 //   rorovidu_bare_encode_loop (-q QUALITY | -b KBPS) (--test-signal SECONDS | INPUT) OUTPUT.ogg
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,24 +135,66 @@ void WriteBlocks(Library& lib, std::FILE* out) {
   }
 }
 
+// Row n-1: the Vorbis channel of each WAVE channel (FL FR FC LFE BL BR SL SR, as the speaker mask
+// orders them) of an n-channel input.
+constexpr int kVorbisChannel[8][8] = {
+    {0},
+    {0, 1},
+    {0, 2, 1},
+    {0, 1, 2, 3},
+    {0, 2, 1, 3, 4},
+    {0, 2, 1, 5, 3, 4},
+    {0, 2, 1, 6, 5, 3, 4},
+    {0, 2, 1, 7, 5, 6, 3, 4},
+};
+
+int VorbisChannel(int channels, int waveChannel) {
+  return channels <= 8 ? kVorbisChannel[channels - 1][waveChannel] : waveChannel;
+}
+
+float SampleValue(const std::uint8_t* in, const VSSWaveFormat& format) {
+  switch (format.bitsPerSample) {
+    case 8:
+      return static_cast<float>(in[0] - 128) * 0x1p-7f;
+    case 16:
+      return static_cast<float>(static_cast<std::int16_t>(in[0] | in[1] << 8)) * 0x1p-15f;
+    case 24: {
+      const std::int32_t value = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(in[0] << 8 | in[1] << 16 | in[2] << 24));
+      return static_cast<float>(value >> 8) * 0x1p-23f;
+    }
+    default: {
+      const std::uint32_t bits = static_cast<std::uint32_t>(in[0]) | in[1] << 8 | in[2] << 16 |
+                                 static_cast<std::uint32_t>(in[3]) << 24;
+      if (format.formatTag == kWaveFormatIeeeFloat)
+        return std::bit_cast<float>(bits);
+      return static_cast<float>(static_cast<std::int32_t>(bits) / 2147483904.0);
+    }
+  }
+}
+
 void Encode(player::PcmInput& input, const Options& options, std::FILE* out) {
   const VSSWaveFormat& format = input.format();
-  Check(format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
-            (format.channels == 1 || format.channels == 2),
-        "the input is not 16-bit PCM in one or two channels");
+  const bool integer = format.formatTag == kWaveFormatPcm &&
+                       (format.bitsPerSample == 8 || format.bitsPerSample == 16 ||
+                        format.bitsPerSample == 24 || format.bitsPerSample == 32);
+  const bool real = format.formatTag == kWaveFormatIeeeFloat && format.bitsPerSample == 32;
+  Check((integer || real) && format.channels > 0,
+        "the input is neither integer PCM of 8 to 32 bits nor 32-bit float");
   const int channels = format.channels;
+  const std::size_t sampleBytes = format.bitsPerSample / 8;
   Library lib;
   SetUp(lib, options, channels, static_cast<long>(format.samplesPerSec));
   WriteHeaders(lib, out);
-  std::vector<std::uint8_t> bytes(std::size_t{kFramesPerRead} * 2 * channels);
+  std::vector<std::uint8_t> bytes(std::size_t{kFramesPerRead} * sampleBytes * channels);
   for (;;) {
-    const int frames = static_cast<int>(input.Read(bytes.data(), bytes.size()) / (2 * channels));
+    const int frames =
+        static_cast<int>(input.Read(bytes.data(), bytes.size()) / (sampleBytes * channels));
     float** buffers = vorbis_analysis_buffer(&lib.dsp, kFramesPerRead);
     for (int i = 0; i < frames; ++i) {
       for (int ch = 0; ch < channels; ++ch) {
-        const std::uint8_t* in = &bytes[std::size_t(i * channels + ch) * 2];
-        buffers[ch][i] =
-            static_cast<float>(static_cast<std::int16_t>(in[0] | in[1] << 8)) * 0x1p-15f;
+        const std::uint8_t* in = &bytes[(std::size_t(i) * channels + ch) * sampleBytes];
+        buffers[VorbisChannel(channels, ch)][i] = SampleValue(in, format);
       }
     }
     vorbis_analysis_wrote(&lib.dsp, frames);
