@@ -152,6 +152,24 @@ TEST_F(PlayerCli, ReplacesOnlyOlderOggVorbisOutputsUnlessForced) {
                                                    "older.wav", "track1.flac"}));
 }
 
+TEST_F(PlayerCli, UnwrapReplacesOnlyOggVorbisUnlessForced) {
+  ASSERT_EQ(Run({"encode", "--riff", "-o", Path("wrapped.wav"), MakeWav("song.wav", 0.5)}).exitCode,
+            0);
+  ASSERT_EQ(Run({"unwrap", Path("wrapped.wav"), Path("older.ogg")}).exitCode, 0);
+  const Bytes master = ReadBytes(Path("song.wav"));
+  // An older stream is replaced; the PCM master named as output only when forced.
+  EXPECT_EQ(Run({"unwrap", Path("wrapped.wav"), Path("older.ogg")}).exitCode, 0);
+  Result refused = Run({"unwrap", Path("wrapped.wav"), Path("song.wav")});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err,
+            "rorovidu: " + Path("wrapped.wav") + ": " + Path("song.wav") +
+                " already exists and is no Ogg Vorbis file; --force (-f) replaces it\n");
+  EXPECT_EQ(ReadBytes(Path("song.wav")), master);
+  Result forced = Run({"unwrap", "-f", Path("wrapped.wav"), Path("song.wav")});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(DecodeWithVorbisfile(Path("song.wav")).frames, 22050);
+}
+
 // A link given as output stays a link: the file it leads to is replaced, in its own folder,
 // under the same rules as any file.
 TEST_F(PlayerCli, FollowsALinkedOutputToTheFileItLeadsTo) {

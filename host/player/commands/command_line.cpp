@@ -299,10 +299,16 @@ InfoOptions ParseInfoOptions(std::span<const std::string> arguments) {
 }
 
 UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments) {
-  constexpr OptionEntry kHelpOnly[] = {{"help", 'h', false, kHelp}};
-  ParsedArguments parsed = ParseArguments(arguments, kHelpOnly);
+  constexpr OptionEntry kUnwrapOptions[] = {{"help", 'h', false, kHelp},
+                                            {"force", 'f', false, kForce}};
+  ParsedArguments parsed = ParseArguments(arguments, kUnwrapOptions);
   UnwrapOptions options;
-  options.help = !parsed.options.empty();
+  for (const ParsedOption& option : parsed.options) {
+    if (option.id == kHelp)
+      options.help = true;
+    if (option.id == kForce)
+      options.force = true;
+  }
   if (options.help)
     return options;
   if (parsed.operands.size() != 2)

@@ -51,6 +51,7 @@ struct InfoOptions {
 
 struct UnwrapOptions {
   bool help = false;
+  bool force = false;  // replace an existing output that is no Ogg Vorbis, or is read-only
   std::string input;
   std::string output;
 };

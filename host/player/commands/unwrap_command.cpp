@@ -11,6 +11,7 @@
 #include "inspection/ogg_inspector.h"
 #include "inspection/riff_ogg_file.h"
 #include "outputs/output_target.h"
+#include "outputs/replacement_check.h"
 #include "system/files.h"
 #include "system/terminal.h"
 
@@ -70,6 +71,8 @@ void Unwrap(const UnwrapOptions& options) {
   if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
     throw std::runtime_error("the output " + options.output + " is the input itself");
   }
+  if (std::optional<std::string> refusal = ReplacementRefusal(options.output, options.force))
+    throw std::runtime_error(*refusal);
   FileByteInput input(OpenForInspection(options.input));
   OggFileReader reader(input);
   if (!reader.IsRiffWave())

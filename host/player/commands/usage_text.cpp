@@ -97,9 +97,11 @@ const std::map<std::string, std::string>& CommandTexts() {
        "pages, average bitrate, and any damage (CRC failures, lost pages, a missing end).\n"
        "Exit status 1 when the stream is damaged or is no Ogg Vorbis stream.\n"},
       {"unwrap",
-       "usage: rorovidu unwrap IN.wav OUT.ogg\n"
+       "usage: rorovidu unwrap [-f] IN.wav OUT.ogg\n"
        "\n"
-       "Writes the Ogg Vorbis stream held in a RIFF-wrapped file as a plain .ogg file.\n"},
+       "Writes the Ogg Vorbis stream held in a RIFF-wrapped file as a plain .ogg file.\n"
+       "An existing OUT.ogg is replaced when it is Ogg Vorbis; anything else, or a\n"
+       "read-only file, only with -f (--force).\n"},
   };
   return texts;
 }
