@@ -11,6 +11,7 @@
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
 #include "inputs/test_signal_input.h"
+#include "inspection/content_kind.h"
 #include "outputs/file_stream.h"
 #include "outputs/output_target.h"
 #include "system/files.h"
@@ -19,6 +20,7 @@
 #include "tags/file_tags.h"
 #include "tags/text_charset.h"
 #include "tags/track_info_block.h"
+#include "tags/wrapped_ogg_tags.h"
 #include "vss/create_info.h"
 #include "vss/fourcc.h"
 
@@ -54,14 +56,23 @@ JobOutcome Failed(std::string message) {
   return {JobState::Failed, std::move(message)};
 }
 
+std::optional<CommentFields> FileFields(const EncodeJob& job) {
+  if (job.input == "-" || job.testSignalSeconds)
+    return std::nullopt;
+  if (ContentKindOfFile(job.input) == ContentKind::RiffOggVorbis)
+    return ReadWrappedOggFields(job.input);
+  return ReadFileTags(job.input, job.inputCharset);
+}
+
 CommentFields InputFields(const PcmInput& input, const EncodeJob& job) {
   if (!job.inputTags)
     return {};
-  if (job.input != "-" && !job.testSignalSeconds) {
-    if (auto fields = ReadFileTags(job.input, job.inputCharset))
-      return *fields;
-  }
-  return FieldsOf(input.tags());
+  CommentFields fields = FileFields(job).value_or(FieldsOf(input.tags()));
+  // The stamp of the encoding that made an Ogg Vorbis input; the encoder sets its own.
+  std::erase_if(fields, [](const CommentField& field) {
+    return SameFieldName(field.name, kEncoderStampName);
+  });
+  return fields;
 }
 
 RecordSplit TagsFor(const PcmInput& input, const EncodeJob& job) {

@@ -20,6 +20,9 @@ struct CommentField {
 };
 using CommentFields = std::vector<CommentField>;
 
+// The field the encoder marks its streams with.
+inline constexpr const char* kEncoderStampName = "encoded by";
+
 // The record text a field name stands for, whatever its case ("Title", "TRACKNUMBER").
 std::optional<TagField> RecordFieldNamed(std::string_view name);
 const char* RecordFieldName(TagField field);

@@ -9,12 +9,12 @@
 #include "inputs/riff_chunks.h"
 #include "inspection/ogg_inspector.h"
 #include "inspection/riff_ogg_file.h"
+#include "tags/comment_packet.h"
 
 namespace player {
 namespace {
 
 constexpr std::size_t kPageHeadSize = 27;
-constexpr std::array<std::uint8_t, 7> kCommentMagic = {3, 'v', 'o', 'r', 'b', 'i', 's'};
 
 struct PageView {
   std::size_t offset = 0;
@@ -33,12 +33,6 @@ std::uint32_t Load32(std::span<const std::uint8_t> bytes, std::size_t at) {
 void Store32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i)
     at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void Append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  std::uint8_t bytes[4];
-  Store32(bytes, value);
-  out.insert(out.end(), bytes, bytes + 4);
 }
 
 std::vector<PageView> SplitPages(std::span<const std::uint8_t> ogg) {
@@ -98,45 +92,14 @@ Headers ReadHeaders(std::span<const std::uint8_t> ogg, const std::vector<PageVie
   throw RewriteError("the stream lacks its three Vorbis headers");
 }
 
-// Packet layout: magic, vendor length and vendor, field count, each field's length and text,
-// and a framing bit.
 std::vector<std::uint8_t> WithFields(const std::vector<std::uint8_t>& packet,
                                      const CommentFields& added) {
-  const std::span<const std::uint8_t> bytes(packet);
-  auto fail = [] { throw RewriteError("the stream's comment header is malformed"); };
-  if (bytes.size() < kCommentMagic.size() + 8 ||
-      !std::equal(kCommentMagic.begin(), kCommentMagic.end(), bytes.begin()))
-    fail();
-  std::size_t at = kCommentMagic.size();
-  const std::uint32_t vendorLength = Load32(bytes, at);
-  at += 4;
-  if (bytes.size() - at < std::uint64_t{vendorLength} + 4)
-    fail();
-  at += vendorLength;
-  const std::size_t countAt = at;
-  const std::uint32_t count = Load32(bytes, at);
-  at += 4;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (bytes.size() - at < 4)
-      fail();
-    const std::uint32_t length = Load32(bytes, at);
-    at += 4;
-    if (bytes.size() - at < length)
-      fail();
-    at += length;
-  }
-  if (at >= bytes.size() || (bytes[at] & 1) == 0)
-    fail();
-
-  std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  Store32(out.data() + countAt, count + static_cast<std::uint32_t>(added.size()));
-  for (const CommentField& field : added) {
-    const std::string text = field.name + "=" + field.value;
-    Append32(out, static_cast<std::uint32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-  }
-  out.push_back(1);
-  return out;
+  std::optional<CommentPacket> parsed = ParseCommentPacket(packet);
+  if (!parsed)
+    throw RewriteError("the stream's comment header is malformed");
+  for (const CommentField& field : added)
+    parsed->comments.push_back(field.name + "=" + field.value);
+  return BuildCommentPacket(*parsed);
 }
 
 class StreamState {

@@ -294,4 +294,34 @@ TEST_F(TagsCli, TextsTheLocalesCharacterSetLacksArriveWhole) {
       << testing::PrintToString(fields);
 }
 
+TEST_F(TagsCli, ItsOwnOutputEncodedAgainKeepsEveryFieldOnce) {
+  const std::string wav = MakeWav("tone.wav", 1.0);
+  const std::string cover = MakeCover();
+  Tool({"flac", "-s", "-f", "-o", Path("in.flac"), "--tag=TITLE=\u65E5\u672C", "--tag=ARTIST=One",
+        "--tag=ARTIST=Two", "--tag=COMPOSER=Writer", "--picture=" + cover, wav});
+  ASSERT_EQ(Run({"encode", "-o", Path("first.ogg"), Path("in.flac")}).exitCode, 0);
+  std::vector<std::string> expected = FieldsOf(Path("first.ogg"));
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
+                          [](const std::string& f) { return f.rfind("ENCODED BY=", 0) == 0; }),
+            1);
+  // Plain and RIFF-wrapped, each read back in turn.
+  const char* chain[][2] = {
+      {"first.ogg", "wrapped.wav"}, {"wrapped.wav", "again.ogg"}, {"again.ogg", "last.ogg"}};
+  for (const auto& step : chain) {
+    SCOPED_TRACE(step[1]);
+    std::vector<std::string> arguments{"encode", "-o", Path(step[1]), Path(step[0])};
+    if (std::string(step[1]).ends_with(".wav"))
+      arguments.insert(arguments.begin() + 1, "--riff");
+    Result result = Run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  for (const char* output : {"again.ogg", "last.ogg"}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> fields = FieldsOf(Path(output));
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields, expected);
+  }
+}
+
 }  // namespace

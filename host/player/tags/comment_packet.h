@@ -1,0 +1,26 @@
+// The Vorbis comment header packet: a vendor string and "NAME=value" texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tags/comment_fields.h"
+
+namespace player {
+
+struct CommentPacket {
+  std::string vendor;
+  std::vector<std::string> comments;  // as stored, UTF-8
+};
+
+// Nothing for bytes that are no whole comment header.
+std::optional<CommentPacket> ParseCommentPacket(std::span<const std::uint8_t> packet);
+std::vector<std::uint8_t> BuildCommentPacket(const CommentPacket& packet);
+
+// The texts as fields; a text without '=' or with no usable name before it is left out.
+CommentFields FieldsOfComments(const std::vector<std::string>& comments);
+
+}  // namespace player
