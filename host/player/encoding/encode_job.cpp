@@ -1,7 +1,6 @@
 #include "encoding/encode_job.h"
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -11,16 +10,14 @@
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
 #include "inputs/test_signal_input.h"
-#include "inspection/content_kind.h"
 #include "outputs/file_stream.h"
 #include "outputs/output_target.h"
 #include "system/files.h"
 #include "system/interrupt.h"
-#include "tags/comment_header_rewrite.h"
-#include "tags/file_tags.h"
+#include "tags/input_fields.h"
+#include "tags/stream_fields.h"
 #include "tags/text_charset.h"
 #include "tags/track_info_block.h"
-#include "tags/wrapped_ogg_tags.h"
 #include "vss/create_info.h"
 #include "vss/fourcc.h"
 
@@ -56,32 +53,12 @@ JobOutcome Failed(std::string message) {
   return {JobState::Failed, std::move(message)};
 }
 
-std::optional<CommentFields> FileFields(const EncodeJob& job) {
-  if (job.input == "-" || job.testSignalSeconds)
-    return std::nullopt;
-  if (ContentKindOfFile(job.input) == ContentKind::RiffOggVorbis)
-    return ReadWrappedOggFields(job.input);
-  return ReadFileTags(job.input, job.inputCharset);
-}
-
-CommentFields InputFields(const PcmInput& input, const EncodeJob& job) {
-  if (!job.inputTags)
-    return {};
-  CommentFields fields = FileFields(job).value_or(FieldsOf(input.tags()));
-  // The stamp of the encoding that made an Ogg Vorbis input; the encoder sets its own.
-  std::erase_if(fields, [](const CommentField& field) {
-    return SameFieldName(field.name, kEncoderStampName);
-  });
-  return fields;
-}
-
 RecordSplit TagsFor(const PcmInput& input, const EncodeJob& job) {
-  CommentFields fields = MergeGivenFields(InputFields(input, job), job.given);
-  fields.insert(fields.end(), job.pictures.begin(), job.pictures.end());
-  // The record reaches the encoder in the ANSI code page; a text that set cannot hold is added
-  // to the comment header as it is instead of arriving with question marks.
-  return SplitForRecord(
-      fields, [](const std::string& text) { return AnsiToUtf8(Utf8ToAnsi(text)) == text; });
+  const bool fromFile = job.input != "-" && !job.testSignalSeconds;
+  CommentFields fields =
+      job.inputTags ? InputFields(fromFile ? job.input : "", input.tags(), job.inputCharset)
+                    : CommentFields{};
+  return TrackFields(std::move(fields), job.given, job.pictures);
 }
 
 std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
@@ -90,35 +67,6 @@ std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
   for (std::string& text : tags.texts)
     text = Utf8ToAnsi(text);
   return TrackInfoBlock(tags);
-}
-
-std::vector<std::uint8_t> ReadBack(File& file) {
-  std::vector<std::uint8_t> bytes(file.Size().value_or(0));
-  file.Seek(0, SeekOrigin::Begin);
-  if (file.Read(bytes.data(), bytes.size()) != bytes.size())
-    throw FileError("cannot read back " + file.name(), 0);
-  return bytes;
-}
-
-// Only the fields the track record has no room for; the encoder wrote the rest itself.
-void AddFields(File& encoded, File& output, const CommentFields& fields, bool riff) {
-  const std::vector<std::uint8_t> bytes = ReadBack(encoded);
-  const std::vector<std::uint8_t> rewritten =
-      riff ? AddRiffStreamComments(bytes, fields) : AddStreamComments(bytes, fields);
-  if (&encoded == &output)
-    output.Seek(0, SeekOrigin::Begin);
-  output.WriteAll(rewritten.data(), rewritten.size());
-}
-
-// An output that is written in place (standard output, a pipe) cannot be changed once written,
-// so the stream goes through a scratch file first when fields have to be added.
-std::string ScratchPath() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  // Paths travel in UTF-8 through the program, on every system.
-  const std::u8string path =
-      ((error ? std::filesystem::path(".") : folder) / "rorovidu-output.ogg").u8string();
-  return std::string(path.begin(), path.end());
 }
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
@@ -143,7 +91,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
 
   std::optional<PendingOutput> scratch;
   if (!tags.extra.empty() && !output.IsNewFile())
-    scratch.emplace(ScratchPath());
+    scratch.emplace(AddedFieldsScratchPath());
   File& encoded = scratch ? scratch->file() : output.file();
 
   HostAudioSource source(*input);
@@ -181,7 +129,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   if (!written)
     return Failed(DescribeStatus(kStatusStreamFailed, pass));
   if (!tags.extra.empty())
-    AddFields(encoded, output.file(), tags.extra, job.classFourCC == kFourCC_AOBF);
+    WriteWithAddedFields(encoded, output.file(), tags.extra, job.classFourCC == kFourCC_AOBF);
   JobFigures figures;
   figures.output = output.name();
   figures.outputBytes = output.file().Size().value_or(stream.extent());

@@ -1,0 +1,20 @@
+// Fields added to a finished output, before it is moved into place.
+#pragma once
+
+#include <string>
+
+#include "system/files.h"
+#include "tags/comment_fields.h"
+
+namespace player {
+
+// Reads the stream the encoder wrote to `encoded` back, adds `fields` to its comment header and
+// writes the result to `output`: over the same bytes when it is the same file (the result is
+// never shorter), or into a stream written in place. Throws RewriteError or FileError.
+void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields, bool riff);
+
+// Where an output written in place (standard output, a pipe), which cannot be changed once
+// written, is encoded first when fields have to be added.
+std::string AddedFieldsScratchPath();
+
+}  // namespace player
