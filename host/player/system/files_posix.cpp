@@ -405,6 +405,8 @@ void PendingOutput::LinkInPlace() {
   if (rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
     file_.Fail("write", errno);
   temporaryPath_.clear();
+  ForgetTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
 }
 
 void PendingOutput::Commit() {
