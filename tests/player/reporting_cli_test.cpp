@@ -132,6 +132,24 @@ TEST_F(PlayerCli, ASettingsFileThatCannotBeUsedIsNamedOnceAndTheDefaultsServe) {
     EXPECT_TRUE(Contains(shown.out, "Bitrate=128\n")) << shown.out;
     fs::remove_all(settings);
   }
+  // A file the user may not read. Root reads every file, so the program then runs as nobody,
+  // with a settings folder nobody may enter but not read from.
+  std::ofstream(settings) << "[aotuvEncoder]\nBitrate=192\n";
+  chmod(settings.c_str(), 0);
+  std::vector<std::string> command = Command({"encode", "--test-signal", "0.5", "-o", "/dev/null"});
+  if (geteuid() == 0) {
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(config_, fs::perms::owner_all | fs::perms::others_exec);
+    command.insert(command.begin(),
+                   {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  Result unreadable = RunTool(command);
+  EXPECT_EQ(unreadable.exitCode, 0) << unreadable.err;
+  EXPECT_EQ(unreadable.err,
+            "rorovidu: warning: " + settings +
+                " cannot be read (Permission denied); the default settings are used\n");
+  fs::remove(settings);
+
   // A usable file, and none at all, say nothing.
   std::ofstream(settings) << "[aotuvEncoder]\nBitrate=192\n";
   EXPECT_EQ(Run({"encode", "-o", Path("song.ogg"), input}).err, "");
