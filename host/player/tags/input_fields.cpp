@@ -1,5 +1,6 @@
 #include "tags/input_fields.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "inspection/content_kind.h"
@@ -23,7 +24,15 @@ std::optional<CommentFields> FileFields(const std::string& path, const std::stri
 
 CommentFields InputFields(const std::string& path, const TrackTags& decoded,
                           const std::string& infoCharset) {
-  CommentFields fields = FileFields(path, infoCharset).value_or(FieldsOf(decoded));
+  const CommentFields fromDecoder = FieldsOf(decoded);
+  CommentFields fields = FileFields(path, infoCharset).value_or(fromDecoder);
+  // The tag reader knows no text chunks of AIFF (NAME, AUTH, ANNO), the decoder does; a text it
+  // found that the tags lack is kept too.
+  for (const CommentField& field : fromDecoder) {
+    if (std::none_of(fields.begin(), fields.end(),
+                     [&](const CommentField& f) { return SameFieldName(f.name, field.name); }))
+      fields.push_back(field);
+  }
   // The stamp of the encoding that made an Ogg Vorbis input; the encoder sets its own.
   std::erase_if(fields, [](const CommentField& field) {
     return SameFieldName(field.name, kEncoderStampName);

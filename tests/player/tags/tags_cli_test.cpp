@@ -1,6 +1,7 @@
 // Tags through the program end to end: inputs made by flac, lame and ffmpeg, outputs read back
 // by vorbiscomment and ffprobe.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -322,6 +323,29 @@ TEST_F(TagsCli, ItsOwnOutputEncodedAgainKeepsEveryFieldOnce) {
     std::sort(fields.begin(), fields.end());
     EXPECT_EQ(fields, expected);
   }
+}
+
+// AIFF's own text chunks (NAME, AUTH, ANNO) are read by the decoder alone.
+TEST_F(TagsCli, TextsOnlyTheDecoderFindsAreKeptToo) {
+  const std::string path = Path("native.aiff");
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_set_string(file, SF_STR_TITLE, "Native title");
+  sf_set_string(file, SF_STR_ARTIST, "Native artist");
+  sf_set_string(file, SF_STR_COMMENT, "Native note");
+  const std::vector<short> silence(22050);
+  sf_write_short(file, silence.data(), static_cast<sf_count_t>(silence.size()));
+  sf_close(file);
+
+  Result result = Run({"encode", "-o", Path("native.ogg"), "-c", "COMPOSER=Writer", path});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ExpectFieldsAmong(
+      {"TITLE=Native title", "ARTIST=Native artist", "COMMENT=Native note", "COMPOSER=Writer"},
+      FieldsOf(Path("native.ogg")));
 }
 
 }  // namespace
