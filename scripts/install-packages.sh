@@ -14,7 +14,7 @@ case "$profile" in
   # The 32-bit Windows target: cross compilers, Wine to run what they build, the tools that
   # unpack Debian's sources of libogg and libvorbis, and a display for the dialog.
   windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-                      wine wine32:i386 dpkg-dev xvfb xauth xdotool imagemagick ffmpeg
+                      wine wine32:i386 dpkg-dev locales xvfb xauth xdotool imagemagick ffmpeg
                       vorbis-tools) ;;
   *) echo "usage: $0 runtime|test|bench|windows" >&2; exit 2 ;;
 esac

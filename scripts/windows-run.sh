@@ -15,10 +15,20 @@ export WINEPREFIX="$prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: they would be offered for download on the prefix's first start.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# The module is made for a Japanese Windows: Wine takes its ANSI code page (932) from the locale,
+# which is compiled into the prefix so that the machine need not have it.
+export LOCPATH="$prefix/locale"
+locale=ja_JP.UTF-8
 
 mkdir -p "$prefix"
 {
   flock 9
+  if [ ! -f "$LOCPATH/$locale/LC_CTYPE" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/$locale" 9>&- ||
+      { echo "windows-run.sh: cannot build the $locale locale (package locales)" >&2; exit 1; }
+  fi
+  export LC_ALL="$locale"
   if [ ! -f "$prefix/system.reg" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
     # The dialog's font has no Wine counterpart; without a substitute its Japanese texts show as

@@ -74,47 +74,47 @@ support::TrackInfoRecord AllTexts() {
 
 struct CommentCase {
   const char* name;
-  const char* ansiCharset;  // null: the C locale's, read as UTF-8
+  const char* ansiCharset;  // null: the host's own (the C locale's, read as UTF-8, on Linux)
   std::function<support::TrackInfoRecord()> record;
   std::vector<std::string> expected;
 };
 
 TEST(VorbisComment, FieldsFromTheRecord) {
   const CommentCase cases[] = {
-      {"all texts empty",
-       nullptr,
-       [] { return support::TrackInfoBuilder().build(); },
-       {kEncodedBy}},
-      {"every text present, in comment order",
-       nullptr,
-       AllTexts,
-       {kEncodedBy, "title=Title", "artist=Artist", "date=2001", "album=Album", "tracknumber=7",
-        "genre=Genre", "comment=Comment"}},
-      {"CP932 text arrives as UTF-8",
-       "CP932",
-       [] { return support::TrackInfoBuilder().title("\x82\xA0").build(); },
-       {kEncodedBy, "title=\xE3\x81\x82"}},
-      {"character beyond U+FFFF keeps all four bytes",
-       nullptr,
-       [] { return support::TrackInfoBuilder().genre("\xF0\x9F\x98\x80").build(); },
-       {kEncodedBy, "genre=\xF0\x9F\x98\x80"}},
-      {"stray byte becomes U+FFFD",
-       nullptr,
-       [] { return support::TrackInfoBuilder().title("A\xFF").build(); },
-       {kEncodedBy, "title=A\xEF\xBF\xBD"}},
-      {"values are neither split nor trimmed",
-       nullptr,
-       [] { return support::TrackInfoBuilder().title("a=b=c").artist("   ").build(); },
-       {kEncodedBy, "title=a=b=c", "artist=   "}},
-      {"text without a NUL inside the record is left out",
-       nullptr,
-       [] {
-         support::TrackInfoBuilder builder;
-         builder.artist("Artist").comment("Comment");
-         // The comment is laid out last, so its NUL is the record's last byte.
-         return builder.sizeField(builder.build().get()->Size - 1).build();
-       },
-       {kEncodedBy, "artist=Artist"}},
+    {"all texts empty", nullptr, [] { return support::TrackInfoBuilder().build(); }, {kEncodedBy}},
+    {"every text present, in comment order",
+     nullptr,
+     AllTexts,
+     {kEncodedBy, "title=Title", "artist=Artist", "date=2001", "album=Album", "tracknumber=7",
+      "genre=Genre", "comment=Comment"}},
+    {"CP932 text arrives as UTF-8",
+     "CP932",
+     [] { return support::TrackInfoBuilder().title("\x82\xA0").build(); },
+     {kEncodedBy, "title=\xE3\x81\x82"}},
+#if !defined(_WIN32)
+    // Windows never has UTF-8 as the ANSI code page of a host like ours.
+    {"character beyond U+FFFF keeps all four bytes",
+     nullptr,
+     [] { return support::TrackInfoBuilder().genre("\xF0\x9F\x98\x80").build(); },
+     {kEncodedBy, "genre=\xF0\x9F\x98\x80"}},
+    {"stray byte becomes U+FFFD",
+     nullptr,
+     [] { return support::TrackInfoBuilder().title("A\xFF").build(); },
+     {kEncodedBy, "title=A\xEF\xBF\xBD"}},
+#endif
+    {"values are neither split nor trimmed",
+     nullptr,
+     [] { return support::TrackInfoBuilder().title("a=b=c").artist("   ").build(); },
+     {kEncodedBy, "title=a=b=c", "artist=   "}},
+    {"text without a NUL inside the record is left out",
+     nullptr,
+     [] {
+       support::TrackInfoBuilder builder;
+       builder.artist("Artist").comment("Comment");
+       // The comment is laid out last, so its NUL is the record's last byte.
+       return builder.sizeField(builder.build().get()->Size - 1).build();
+     },
+     {kEncodedBy, "artist=Artist"}},
   };
   for (const CommentCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,10 +11,15 @@ namespace {
 // The loader entered the module when this program started. Later entries (a detach, another
 // attach) must neither move the settings file nor swap the instance handle.
 TEST(ModuleEntry, OnlyTheFirstEntryCounts) {
+#if defined(_WIN32)
+  // A Windows loader enters DLLs only, and this program holds the module's code itself.
+  rorovidu::ModuleEntry(GetModuleHandleA(nullptr));
+#endif
   const std::string firstPath = rorovidu::settingsPath;
   HINSTANCE firstInstance = rorovidu::ModuleInstance();
   ASSERT_NE(firstInstance, nullptr);
-  ASSERT_NE(firstPath.find("/Encoder.cfg"), std::string::npos);
+  ASSERT_NE(firstPath.find(support::kHostPathSeparator + std::string("Encoder.cfg")),
+            std::string::npos);
 
   support::TempSettingsFolder other;
   rorovidu::ModuleEntry(reinterpret_cast<HINSTANCE>(0x2000));

@@ -33,7 +33,7 @@ std::string FolderOfLength(const std::string& base, std::size_t length) {
 TEST(SettingsPath, SitsBesideTheHostsModuleFile) {
   support::TempSettingsFolder folder;
   rorovidu::BuildSettingsPath();
-  EXPECT_EQ(std::string(rorovidu::settingsPath), folder.path() + "/Encoder.cfg");
+  EXPECT_EQ(std::string(rorovidu::settingsPath), folder.cfgPath());
 
   CoreSetSettingsFolder("/");
   rorovidu::BuildSettingsPath();
@@ -50,7 +50,7 @@ TEST_P(LongHostPath, GivesTheWholePathOrNone) {
   ASSERT_EQ(folder.size(), GetParam());
   CoreSetSettingsFolder(folder.c_str());
   rorovidu::BuildSettingsPath();
-  const std::string expected = folder + "/Encoder.cfg";
+  const std::string expected = support::InFolder(folder, "Encoder.cfg");
   EXPECT_EQ(std::string(rorovidu::settingsPath), expected.size() < 1024 ? expected : "");
 }
 

@@ -6,6 +6,17 @@
 
 namespace support {
 
+// The separator the host puts between its settings folder and a file name in it.
+#if defined(_WIN32)
+inline constexpr char kHostPathSeparator = '\\';
+#else
+inline constexpr char kHostPathSeparator = '/';
+#endif
+
+inline std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder + kHostPathSeparator + name;
+}
+
 class TempSettingsFolder {
  public:
   TempSettingsFolder();
@@ -14,7 +25,7 @@ class TempSettingsFolder {
   TempSettingsFolder& operator=(const TempSettingsFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string cfgPath() const { return path_ + "/Encoder.cfg"; }
+  std::string cfgPath() const { return InFolder(path_, "Encoder.cfg"); }
   void writeCfg(const std::string& bytes) const;
   std::string readCfg() const;  // empty when absent
   bool cfgExists() const;

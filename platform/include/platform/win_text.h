@@ -7,9 +7,16 @@
 #include "platform/win_types.h"
 
 #if defined(_WIN32)
-// The system's ANSI code page is fixed on Windows; there is nothing for a host to choose.
-inline bool SetAnsiCodePage(const char*) {
-  return false;
+#include <cstdio>
+
+// The system's ANSI code page is fixed on Windows, so a host can only confirm it: true for null,
+// "" or the system's own ("CP932" where GetACP() is 932), false for any other.
+inline bool SetAnsiCodePage(const char* iconvCharset) {
+  if (iconvCharset == nullptr || iconvCharset[0] == '\0')
+    return true;
+  char own[16];
+  std::snprintf(own, sizeof own, "CP%u", GetACP());
+  return lstrcmpiA(iconvCharset, own) == 0;
 }
 #else
 
