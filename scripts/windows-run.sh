@@ -45,4 +45,15 @@ mkdir -p "$prefix"
   fi
 } 9>"$prefix.lock"
 
-exec wine "$@"
+# Now and then (about one run in a hundred, when many run side by side) the Wine process itself dies
+# of SIGSEGV as the program exits, after its work is done and reported. A Windows program's own
+# faults never look like that: Wine catches them and the program ends with status 5. Only that
+# crash of Wine is retried, once.
+status=0
+wine "$@" || status=$?
+if [ "$status" -eq 139 ]; then
+  echo "windows-run.sh: Wine crashed (SIGSEGV) running $1; running it once more" >&2
+  status=0
+  wine "$@" || status=$?
+fi
+exit "$status"

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#if defined(_WIN32)
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -43,23 +48,26 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = getenv(name))
       old_ = old;
+    Set(name, value);
+  }
+  ~ScopedEnv() { Set(name_, old_ ? old_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  static void Set(const char* name, const char* value) {
+#if defined(_WIN32)
+    // The runtime's call changes the process environment too, which the host library reads.
+    _putenv_s(name, value != nullptr ? value : "");
+#else
     if (value != nullptr) {
       setenv(name, value, 1);
     } else {
       unsetenv(name);
     }
+#endif
   }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
- private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -86,13 +94,30 @@ TEST_F(CoreModulePathTest, ChosenFolderWinsAndIsCreated) {
   ScopedEnv config("ROROVIDU_CONFIG_DIR", (root() + "/from-env").c_str());
   const std::string chosen = root() + "/a/b/chosen";
   CoreSetSettingsFolder((chosen + "/").c_str());
-  EXPECT_EQ(ModulePath(), chosen + "/rorovidu");
+  EXPECT_EQ(ModulePath(), support::InFolder(chosen, "rorovidu"));
   EXPECT_TRUE(fs::is_directory(chosen));
 
   CoreSetSettingsFolder(nullptr);
-  EXPECT_EQ(ModulePath(), root() + "/from-env/rorovidu") << "null goes back to the default";
+  EXPECT_EQ(ModulePath(), support::InFolder(root() + "/from-env", "rorovidu"))
+      << "null goes back to the default";
 }
 
+#if defined(_WIN32)
+// Without a folder chosen by variable, settings go where a Windows user's programs keep theirs.
+TEST_F(CoreModulePathTest, DefaultIsTheVariableOrTheRoamingApplicationData) {
+  const std::string fromEnv = root() + "\\env";
+  {
+    ScopedEnv config("ROROVIDU_CONFIG_DIR", fromEnv.c_str());
+    EXPECT_EQ(ModulePath(), support::InFolder(fromEnv, "rorovidu"));
+  }
+  ScopedEnv config("ROROVIDU_CONFIG_DIR", nullptr);
+  char appData[MAX_PATH];
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData), S_OK);
+  const std::string folder = std::string(appData) + "\\RoRovidu";
+  EXPECT_EQ(ModulePath(), folder + "\\rorovidu");
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+#else
 TEST_F(CoreModulePathTest, DefaultFollowsTheEnvironmentInOrder) {
   struct Case {
     const char* config;
@@ -127,11 +152,12 @@ TEST_F(CoreModulePathTest, DefaultFollowsTheEnvironmentInOrder) {
     EXPECT_TRUE(fs::is_directory(folder));
   }
 }
+#endif
 
 TEST_F(CoreModulePathTest, TooSmallBufferGetsAnEmptyString) {
   const std::string folder = root() + "/fit";
   CoreSetSettingsFolder(folder.c_str());
-  const std::string expected = folder + "/rorovidu";
+  const std::string expected = support::InFolder(folder, "rorovidu");
 
   char buffer[1024];
   const auto exact = static_cast<VssULong>(expected.size() + 1);
@@ -155,7 +181,7 @@ TEST_F(CoreModulePathTest, FolderThatCannotBeMadeIsReportedWithThePathStillGiven
 
   char buffer[1024];
   EXPECT_NE(CoreGetModulePath(buffer, sizeof(buffer)), VSS_OK);
-  EXPECT_EQ(std::string(buffer), folder + "/rorovidu");
+  EXPECT_EQ(std::string(buffer), support::InFolder(folder, "rorovidu"));
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cstdint>
 #include <ostream>
@@ -87,8 +92,22 @@ TEST(CoreWideToUtf8, RefusesMeaninglessArguments) {
   EXPECT_EQ(CoreWideToUtf8(nullptr, 8, text.data(), -1), 0) << "a size without a buffer";
 }
 
+#if defined(_WIN32)
+// The system's converter is an independent reference for every valid UTF-16 text.
+std::string SystemUtf8(const Units& text) {
+  const int length = static_cast<int>(text.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  EXPECT_GT(size, 0);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  EXPECT_EQ(
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr),
+      size);
+  return out;
+}
+#else
 // glibc's converter is an independent reference for every valid UTF-16 text.
-std::string IconvUtf8(const Units& text) {
+std::string SystemUtf8(const Units& text) {
   iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
   EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
   std::string in;
@@ -106,6 +125,7 @@ std::string IconvUtf8(const Units& text) {
   out.resize(out.size() - outLeft);
   return out;
 }
+#endif
 
 TEST(CoreWideToUtf8, AgreesWithAnIndependentConverterOnRandomText) {
   std::mt19937 random(20240611);
@@ -134,7 +154,7 @@ TEST(CoreWideToUtf8, AgreesWithAnIndependentConverterOnRandomText) {
         }
       }
     }
-    const std::string expected = IconvUtf8(text);
+    const std::string expected = SystemUtf8(text);
     const int length = static_cast<int>(text.size());
     ASSERT_EQ(CoreWideToUtf8(nullptr, 0, text.data(), length), static_cast<int>(expected.size()));
     std::string out(expected.size(), '\0');

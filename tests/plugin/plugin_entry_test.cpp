@@ -155,7 +155,9 @@ TEST_F(PluginEntryTest, CopyParamCopiesAllBytesWithoutCheckingThem) {
   EXPECT_EQ(untouched, nullptr);
 }
 
+#if !defined(_WIN32)
 // The host finds the module only by name; nothing else of ours may leak into its symbol table.
+// (The Windows build reads the DLL's export table in tests/windows/.)
 TEST(PluginExports, OnlyTheNamedExportsAreVisible) {
   std::string command = "nm -D --defined-only -C " + support::BinDir() + "/RoRovidu.vss";
   FILE* pipe = popen(command.c_str(), "r");
@@ -183,5 +185,6 @@ TEST(PluginExports, OnlyTheNamedExportsAreVisible) {
     EXPECT_TRUE(ours) << "unexpected export: " << name;
   }
 }
+#endif
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include "settings/param_ranges.h"
 #include "settings/settings_path.h"
 #include "settings_facts/bitrate_table.h"
+#if !defined(_WIN32)
 #include "support/file_size_limit.h"
+#endif
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
@@ -261,6 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"CutoffAboveTheCeilingReadsCapped", Record(C, 128, 40, 60000, 48, 352),
                       Record(C, 128, 40, 48000, 48, 352)}));
 
+#if !defined(_WIN32)
+// Wine's profile writer rewrites the whole file without its blank lines and spacing; what the
+// system's functions do with a hand-made file is pinned in the platform behaviour table instead.
 TEST_F(EncoderCfgTest, WritingOverAHandMadeFileKeepsEverythingElse) {
   folder_.writeCfg(
       "; my settings\r\n"
@@ -294,6 +299,7 @@ TEST_F(EncoderCfgTest, WritingOverAHandMadeFileKeepsEverythingElse) {
             "[Later]\r\n"
             "Bitrate=1\r\n");
 }
+#endif
 
 TEST_F(EncoderCfgTest, SettingsFolderThatCannotExistReadsDefaultsAndWritesNothing) {
   const std::string plain = folder_.path() + "/plain";
@@ -308,6 +314,8 @@ TEST_F(EncoderCfgTest, SettingsFolderThatCannotExistReadsDefaultsAndWritesNothin
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
 }
 
+#if !defined(_WIN32)
+// Windows has no per-process file-size limit to make the write fail with.
 TEST_F(EncoderCfgTest, FailedWriteLeavesTheFileAsItWas) {
   const std::string old = Section("; " + std::string(2000, '-') +
                                   "\r\nBitrate=64\r\nQuality=10\r\nUseChannelCoupling=FALSE\r\n");
@@ -323,6 +331,7 @@ TEST_F(EncoderCfgTest, FailedWriteLeavesTheFileAsItWas) {
   ASSERT_NE(param, nullptr);
   EXPECT_EQ(*param, Record(0, 64, 10, -1, 48, 352));
 }
+#endif
 
 // The dialog may store settings while an encoding pass loads them on its own thread; each key
 // a reader sees must be one that some write put there, never a default from a half-written file.
