@@ -15,6 +15,62 @@
 namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
+// Code page 932's own default character, which Windows puts where a byte does not convert.
+constexpr char16_t kCp932DefaultCharacter = u'\u30FB';
+
+struct ByteRange {
+  unsigned char low, high;
+};
+
+// How many bytes from `p` form the longest start of a UTF-8 sequence that could still have been
+// well formed: Unicode's "maximal subpart", which becomes one U+FFFD (at least the one byte).
+std::size_t MaximalSubpart(const unsigned char* p, std::size_t left) {
+  constexpr ByteRange kTail{0x80, 0xBF};
+  ByteRange second = kTail;
+  std::size_t length = 0;
+  const unsigned char lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    second = lead == 0xE0 ? ByteRange{0xA0, 0xBF} : lead == 0xED ? ByteRange{0x80, 0x9F} : kTail;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    second = lead == 0xF0 ? ByteRange{0x90, 0xBF} : lead == 0xF4 ? ByteRange{0x80, 0x8F} : kTail;
+  } else {
+    return 1;
+  }
+  std::size_t count = 1;
+  while (count < length && count < left) {
+    const ByteRange range = count == 1 ? second : kTail;
+    if (p[count] < range.low || p[count] > range.high)
+      break;
+    ++count;
+  }
+  return count;
+}
+
+// What stands for bytes that do not convert, and how many of them it stands for.
+struct Replacement {
+  char16_t unit;
+  std::size_t bytes;
+};
+
+Replacement ReplacementFor(const std::string& charset, const char* at, std::size_t left) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(at);
+  if (charset == "UTF-8")
+    return {kReplacementCharacter, MaximalSubpart(bytes, left)};
+  if (charset == "CP932") {
+    // A lead byte and a byte from the trail range are one character even where the pair is
+    // unassigned: both become the one default character.
+    const bool lead =
+        (bytes[0] >= 0x81 && bytes[0] <= 0x9F) || (bytes[0] >= 0xE0 && bytes[0] <= 0xFC);
+    const bool trail = left > 1 && ((bytes[1] >= 0x40 && bytes[1] <= 0x7E) ||
+                                    (bytes[1] >= 0x80 && bytes[1] <= 0xFC));
+    return {kCp932DefaultCharacter, lead && trail ? 2u : 1u};
+  }
+  return {kReplacementCharacter, 1};
+}
 
 // A handle per conversion: iconv descriptors carry shift state and must not be shared between
 // threads, and opening one is cheap next to the texts of a track.
@@ -74,9 +130,10 @@ bool ConvertToUtf16(const std::string& charset, const char* text, std::size_t le
     // than read further, and its first byte is as bad as any other stray byte.
     if (errno != EILSEQ && errno != EINVAL)
       return false;
-    out.push_back(kReplacementCharacter);
-    ++in;
-    --inLeft;
+    const Replacement replacement = ReplacementFor(charset, in, inLeft);
+    out.push_back(replacement.unit);
+    in += replacement.bytes;
+    inLeft -= replacement.bytes;
   }
 }
 

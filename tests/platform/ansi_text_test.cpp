@@ -74,14 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "A\xFF"
                        "B",
                        -1, u"A\uFFFDB\0"s},
-        ConversionCase{"CutUtf8SequenceBeforeNul", nullptr, CP_ACP, "\xE3\x81", -1,
-                       u"\uFFFD\uFFFD\0"s},
+        ConversionCase{"CutUtf8SequenceBeforeNul", nullptr, CP_ACP, "\xE3\x81", -1, u"\uFFFD\0"s},
         // A lead byte right before the NUL must not take the NUL as its trail byte.
-        ConversionCase{"Cp932LeadByteBeforeNul", "CP932", CP_ACP, "\x82", -1, u"\uFFFD\0"s},
-        ConversionCase{"Cp932BadTrailThenText", "CP932", CP_ACP,
+        ConversionCase{"Cp932LeadByteBeforeNul", "CP932", CP_ACP, "\x82", -1, u"\u30FB\0"s},
+        ConversionCase{"Cp932UnassignedPairThenText", "CP932", CP_ACP,
                        "\x82"
                        "AB",
-                       -1, u"\uFFFDAB\0"s},
+                       -1, u"\u30FBB\0"s},
         ConversionCase{"ExplicitLengthAddsNoNul", nullptr, CP_ACP, "abc", 2, u"ab"s},
         ConversionCase{"ExplicitLengthKeepsInnerNul", nullptr, CP_ACP, "a\0b"s, 3, u"a\0b"s}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -140,8 +139,8 @@ TEST_F(AnsiText, CutSequenceAtTheEndReadsNoFurther) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"UTF-8", "ab\xE3\x81", u"ab\uFFFD\uFFFD"},
-      {"CP932", "ab\x82", u"ab\uFFFD"},
+      {"UTF-8", "ab\xE3\x81", u"ab\uFFFD"},
+      {"CP932", "ab\x82", u"ab\u30FB"},
       {"CP932", "\x82\xA0", u"\u3042"},
   };
   for (const Case& c : cases) {

@@ -25,8 +25,9 @@ inline constexpr UINT CP_UTF8 = 65001;
 
 // Windows behaviour: length -1 converts through the NUL and counts it; a destination size of 0
 // answers the units needed; a destination that is too small, a null text, a length of 0 or
-// below -1, or flags other than 0 answer 0. An invalid byte becomes U+FFFD and conversion goes
-// on with the next byte; no byte past `length` (or past the NUL) is read.
+// below -1, or flags other than 0 answer 0. Bytes that do not convert become U+FFFD (in UTF-8
+// one for each maximal subpart of a broken sequence) or code page 932's own U+30FB, and
+// conversion goes on after them; no byte past `length` (or past the NUL) is read.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR dest,
                         int destSize);
 
