@@ -22,6 +22,11 @@ std::string QualityText(int hundredths) {
   return text;
 }
 
+// The identification header stores the channel count in one byte.
+constexpr unsigned kMostVorbisChannels = 255;
+// Hundredths: libvorbis refuses quality below -0.1 and takes anything above 1.0 as 1.0.
+constexpr int kLowestQuality = -10;
+
 struct FixedText {
   VssULong status;
   const char* text;
@@ -37,6 +42,28 @@ constexpr FixedText kInternalStatuses[] = {
     {VSS_ERR_BAD_PARAM, "the encoder refused its source, output, settings or track information"},
     {VSS_ERR_NOT_CREATED, "the encoder was not set up before encoding"},
 };
+
+// libvorbis gives no reason for a refused set-up, so the advice names only causes these facts
+// prove; a guess that points at the wrong setting costs the user more than no advice.
+std::string SetupAdvice(const PassContext& context) {
+  const unsigned rate = context.format.samplesPerSec;
+  const unsigned channels = context.format.channels;
+  if (channels > kMostVorbisChannels)
+    return Format("; a Vorbis stream holds at most %u channels", kMostVorbisChannels);
+  if (context.settings.Bitrate >= 0) {
+    // The library tunes managed bitrate per rate and per bitrate for each channel, so at a rate
+    // it knows well another bitrate may do, and elsewhere resampling to such a rate helps.
+    const bool tunedRate = rate == 44100 || rate == 48000;
+    return Format(
+        "; managed bitrate has no tuning for %d kbps at %u Hz with %u %s: use quality "
+        "mode (-q 0.40), or %s",
+        context.settings.Bitrate, rate, channels, channels == 1 ? "channel" : "channels",
+        tunedRate ? "another bitrate" : "--resample 48000");
+  }
+  if (context.settings.Quality < kLowestQuality)
+    return "; quality mode goes from -0.10 to 1.00";
+  return "";
+}
 
 }  // namespace
 
@@ -83,16 +110,8 @@ std::string DescribeStatus(VssULong status, const PassContext& context) {
     return "unsupported sample format: " + DescribeSampleFormat(context.format);
   }
   if (status == VSS_ERR_ENCODER_SETUP) {
-    const unsigned rate = context.format.samplesPerSec;
-    const std::string advice =
-        context.settings.Bitrate >= 0
-            ? Format(
-                  "; managed bitrate has no tuning for %u Hz: use quality mode (-q 0.40), or "
-                  "--resample 48000",
-                  rate)
-            : Format("; if %u Hz is the cause, --resample 48000 encodes it", rate);
     return "the encoder refused these settings: " +
-           DescribeEncoding(context.format, context.settings) + advice;
+           DescribeEncoding(context.format, context.settings) + SetupAdvice(context);
   }
   for (const FixedText& entry : kInternalStatuses) {
     if (entry.status == status)

@@ -50,24 +50,41 @@ TEST(StatusText, TurnsEachStatusIntoWordsAboutTheFile) {
        VSS_ERR_BAD_FORMAT,
        {Format(0x11, 2, 44100, 4), Settings(-1, 40), "out.ogg", 0},
        "unsupported sample format: format tag 0x0011 with 4 bits"},
-      {"quality mode refused",
+      {"quality below the scale",
        VSS_ERR_ENCODER_SETUP,
-       {Format(1, 2, 192000, 16), Settings(-1, -10), "out.ogg", 0},
-       "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10; if 192000 Hz is "
-       "the cause, --resample 48000 encodes it"},
+       {Format(1, 2, 44100, 16), Settings(-1, -20), "out.ogg", 0},
+       "the encoder refused these settings: 44100 Hz, 2 channels, quality -0.20; quality mode goes "
+       "from -0.10 to 1.00"},
       {"the lowest quality a file can hold",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 2, 44100, 16), Settings(-1, INT32_MIN), "out.ogg", 0},
-       "the encoder refused these settings: 44100 Hz, 2 channels, quality -21474836.48; if 44100 "
-       "Hz "
-       "is the cause, --resample 48000 encodes it"},
-      {"managed mode refused",
+       "the encoder refused these settings: 44100 Hz, 2 channels, quality -21474836.48; quality "
+       "mode goes from -0.10 to 1.00"},
+      // Quality mode takes every rate, so a refusal with no known cause gets no guess.
+      {"quality mode refused for no known reason",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 2, 192000, 16), Settings(-1, -10), "out.ogg", 0},
+       "the encoder refused these settings: 192000 Hz, 2 channels, quality -0.10"},
+      {"more channels than a stream holds",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 256, 44100, 16), Settings(128, 40), "out.ogg", 0},
+       "the encoder refused these settings: 44100 Hz, 256 channels, 128 kbps; a Vorbis stream "
+       "holds "
+       "at most 255 channels"},
+      {"managed mode at a rate it has no tuning for",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 1, 8000, 16), Settings(352, 40, FlagBitrateLimit | FlagHardLimit, 20000),
         "out.ogg", 0},
        "the encoder refused these settings: 8000 Hz, 1 channel, 352 kbps within 48-352 kbps (hard "
-       "limit), low-pass 20000 Hz, no channel coupling; managed bitrate has no tuning for 8000 Hz: "
-       "use quality mode (-q 0.40), or --resample 48000"},
+       "limit), low-pass 20000 Hz, no channel coupling; managed bitrate has no tuning for 352 kbps "
+       "at 8000 Hz with 1 channel: use quality mode (-q 0.40), or --resample 48000"},
+      // At the rates it knows best the bitrate is the cause, and resampling would not help.
+      {"managed mode at a bitrate too low for the channels",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 1, 44100, 16), Settings(48, 40), "out.ogg", 0},
+       "the encoder refused these settings: 44100 Hz, 1 channel, 48 kbps; managed bitrate has no "
+       "tuning for 48 kbps at 44100 Hz with 1 channel: use quality mode (-q 0.40), or another "
+       "bitrate"},
       {"the disk filled up",
        player::kStatusStreamFailed,
        {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", ENOSPC},
