@@ -193,6 +193,9 @@ TEST(SndfileInput, HandsOverTheNativeWidthOrFloat) {
     const std::string path = folder.file(c.file);
     WriteWithSndfile(path, c.format, 2, samples);
     std::unique_ptr<player::PcmInput> input = player::OpenPcmInput(path);
+    // The record is packed; its 32-bit fields can be bound to references (value_or, std::min)
+    // only where the record itself starts aligned.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&input->format()) % alignof(std::uint32_t), 0u);
     EXPECT_EQ(input->format().formatTag, c.tag);
     EXPECT_EQ(input->format().bitsPerSample, c.bits);
     EXPECT_EQ(input->format().channels, 2);
