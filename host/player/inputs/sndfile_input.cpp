@@ -211,8 +211,9 @@ class SndfileInput : public PcmInput {
   std::unique_ptr<SNDFILE, SndfileCloser> file_;
   SF_INFO info_;
   Width width_;
-  bool lengthKnown_;
+  // The record is packed: placed after a 4-byte member its fields stay aligned.
   VSSWaveFormat format_{};
+  bool lengthKnown_;
   TrackTags tags_;
   std::vector<short> shorts_;
   std::vector<int> ints_;
