@@ -1,0 +1,39 @@
+// The tables of a PE image read from its file: what it imports and exports, and from where.
+// Read from the bytes rather than through the loader, so an image is judged exactly as built.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct PeImport {
+  std::string name;                      // empty when imported by ordinal
+  std::optional<std::uint16_t> ordinal;  // set when imported by ordinal
+};
+
+struct PeImportedLibrary {
+  std::string library;
+  std::vector<PeImport> imports;
+};
+
+struct PeExport {
+  std::uint32_t ordinal;
+  std::string name;  // empty when exported by ordinal only
+};
+
+struct PeImage {
+  std::uint16_t machine = 0;
+  std::uint16_t characteristics = 0;
+  std::uint16_t optionalMagic = 0;
+  std::vector<PeImportedLibrary> imports;
+  std::vector<PeExport> exports;
+};
+
+// Nothing when the file cannot be read or is not a PE image; a table that points outside the
+// file is left empty.
+std::optional<PeImage> ReadPeImage(const std::string& path);
+
+}  // namespace support
