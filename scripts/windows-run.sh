@@ -8,7 +8,7 @@
 # minutes so that the next program finds it running.
 set -euo pipefail
 
-prefix="$1"
+prefix="$(realpath -m "$1")"  # Wine wants it absolute
 shift
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export WINEPREFIX="$prefix"
