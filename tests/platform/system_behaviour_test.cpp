@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win_profile.h"
 #include "platform/win_text.h"
+#include "platform/win_time.h"
 #include "platform/win_ui.h"
 #include "plugin/loaded_module.h"
 #include "support/temp_settings_folder.h"
@@ -122,6 +124,30 @@ std::function<std::string()> Format(const char* format, Arguments... arguments) 
     return (text.size() > 64 ? std::to_string(text.size()) + " bytes" : text) + " " +
            std::to_string(count);
   };
+}
+
+// --- the C runtime's generator ---------------------------------------------------------------
+
+std::string Draws(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += (i > 0 ? " " : "") + std::to_string(platform::rand());
+  return out;
+}
+
+std::function<std::string()> Seeded(unsigned seed) {
+  return [=] {
+    platform::srand(seed);
+    return Draws(3);
+  };
+}
+
+// Seeding this thread leaves a new thread's generator at its own start, seed 1.
+std::string OtherThreadAfterSeeding() {
+  platform::srand(12345);
+  std::string other;
+  std::thread([&] { other = Draws(2); }).join();
+  return other + " / " + Draws(1);
 }
 
 // --- the settings dialog, driven by messages ------------------------------------------------
@@ -295,6 +321,10 @@ const std::vector<Expectation> kExpectations = {
     {"FormatCapsAt1023", Format("%s", kLongText.c_str()), "1023 bytes 1023", "1023 bytes 1024",
      "Wine counts the NUL it puts at the end of a cut output; Windows answers the characters "
      "stored, without the NUL"},
+    // srand and rand: the runtime's linear generator, one per thread.
+    {"RandFromSeedOne", Seeded(1), "41 18467 6334"},
+    {"RandFromAStreamSerialSeed", Seeded(0xDEADBEEFu), "18337 16920 18732"},
+    {"RandKeepsOneGeneratorPerThread", OtherThreadAfterSeeding, "41 18467 / 7584"},
     // The settings dialog, by the messages a user's actions send.
     {"DialogOpensOnTheFile", Dialog("Bitrate=192\r\n", ModeState),
      "mode=8 quality=off limit=on min=off 48kbps max=off 352kbps"},
