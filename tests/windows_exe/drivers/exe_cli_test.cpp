@@ -1,0 +1,269 @@
+// rorovidu.exe encoding as a user on a Japanese Windows system would have it encode: every sample
+// format and channel layout into both classes, Japanese file names and tags, refusals and Ctrl-C.
+// What it writes must decode in Linux's own decoders to the input's exact length, and its audio
+// must be exactly what libvorbis itself makes of the input, built for Windows from the same
+// library build (the Windows runtime's maths gives other packets than the Linux build's).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vorbis/vorbisfile.h>
+
+#include <chrono>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "exe_fixture.h"
+#include "player/ogg_pages.h"
+
+namespace exetest {
+namespace {
+
+// 5 s at 44.1 kHz and one frame more: no multiple of the encoder's reads, and long enough that even
+// mono spans several audio pages. ffmpeg miscounts the length of a stream whose audio ends on its
+// first audio page, whoever encoded it.
+constexpr std::int64_t kFrames = 220501;
+
+std::vector<std::string> CommentsOf(const std::string& path) {
+  std::vector<std::string> comments;
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0)
+    return comments;
+  const vorbis_comment* comment = ov_comment(&file, -1);
+  for (int i = 0; i < comment->comments; ++i)
+    comments.emplace_back(comment->user_comments[i]);
+  ov_clear(&file);
+  return comments;
+}
+
+std::uint32_t Word(const Bytes& bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The bytes of one INFO text of a RIFF file, without its NUL; nothing when it has none.
+std::optional<std::string> InfoText(const Bytes& file, const std::string& id) {
+  for (std::size_t at = 12; at + 8 <= file.size();) {
+    const std::uint32_t size = Word(file, at + 4);
+    const std::string chunk(file.begin() + at, file.begin() + at + 4);
+    if (chunk == "LIST" && at + 12 <= file.size() &&
+        std::string(file.begin() + at + 8, file.begin() + at + 12) == "INFO") {
+      const std::size_t end = std::min(file.size(), at + 8 + size);
+      for (std::size_t text = at + 12; text + 8 <= end;) {
+        const std::uint32_t length = Word(file, text + 4);
+        if (std::string(file.begin() + text, file.begin() + text + 4) == id) {
+          std::string value(file.begin() + text + 8, file.begin() + text + 8 + length);
+          return value.substr(0, value.find('\0'));
+        }
+        text += 8 + length + (length & 1);
+      }
+    }
+    at += 8 + size + (size & 1);
+  }
+  return std::nullopt;
+}
+
+struct Layout {
+  Samples samples;
+  const char* samplesName;
+  int channels;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+  *out << layout.samplesName << " " << layout.channels << " channels";
+}
+
+class ExeFormats : public WindowsProgram, public testing::WithParamInterface<Layout> {};
+
+// One input, both classes, the library's own encoding of it: the module may add nothing to what
+// libvorbis makes of the samples, and the RIFF class holds the same stream as the plain one.
+TEST_P(ExeFormats, EncodesIntoBothClassesAsLibvorbisItselfDoes) {
+  const Layout& layout = GetParam();
+  WriteBytes(Path("input.wav"), ToneWav(layout.samples, layout.channels, kFrames));
+
+  Result plain = Run({"encode", "--quiet", "-q", "0.40", "input.wav"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  Result riff = Run({"encode", "--quiet", "--riff", "-q", "0.40", "-o", "wrapped.wav",
+                     WindowsPath(Path("input.wav"))});
+  ASSERT_EQ(riff.exitCode, 0) << riff.err;
+  Result bare = RunTool(
+      UnderWine(Setting("ROROVIDU_BARE_ENCODE_LOOP"), {"-q", "0.40", "input.wav", "loop.ogg"}));
+  ASSERT_EQ(bare.exitCode, 0) << bare.err;
+  EXPECT_EQ(WorkFiles(),
+            (std::vector<std::string>{"input.ogg", "input.wav", "loop.ogg", "wrapped.wav"}));
+
+  const Bytes wrapped = ReadBytes(Path("wrapped.wav"));
+  ASSERT_GE(wrapped.size(), 44u);
+  EXPECT_EQ(wrapped[20] | wrapped[21] << 8, 0x674F) << "the RIFF format tag";
+  EXPECT_EQ(wrapped[22] | wrapped[23] << 8, layout.channels);
+  WriteBytes(Path("unwrapped.ogg"), DataChunk(wrapped));
+
+  const auto loopPages = playertest::AudioPages(ReadBytes(Path("loop.ogg")));
+  ASSERT_FALSE(loopPages.empty());
+  for (const char* name : {"input.ogg", "unwrapped.ogg"}) {
+    SCOPED_TRACE(name);
+    const auto pages = playertest::AudioPages(ReadBytes(Path(name)));
+    ASSERT_EQ(pages.size(), loopPages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      ASSERT_EQ(pages[i], loopPages[i]) << "audio page " << i << " differs";
+    const LinuxDecodes decodes = DecodeOnLinux(Path(name), layout.channels);
+    EXPECT_EQ(decodes.ffmpegFrames, kFrames) << decodes.complaints;
+    EXPECT_EQ(decodes.oggdecFrames, kFrames) << decodes.complaints;
+  }
+}
+
+constexpr Layout kLayouts[] = {
+    {Samples::U8, "U8", 1},   {Samples::U8, "U8", 2},   {Samples::U8, "U8", 6},
+    {Samples::S16, "S16", 1}, {Samples::S16, "S16", 2}, {Samples::S16, "S16", 6},
+    {Samples::S24, "S24", 1}, {Samples::S24, "S24", 2}, {Samples::S24, "S24", 6},
+    {Samples::S32, "S32", 1}, {Samples::S32, "S32", 2}, {Samples::S32, "S32", 6},
+    {Samples::F32, "F32", 1}, {Samples::F32, "F32", 2}, {Samples::F32, "F32", 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(SampleFormats, ExeFormats, testing::ValuesIn(kLayouts),
+                         [](const testing::TestParamInfo<Layout>& info) {
+                           return std::string(info.param.samplesName) + "x" +
+                                  std::to_string(info.param.channels);
+                         });
+
+using ExeCli = WindowsProgram;
+
+// On a Japanese system the program takes Japanese names from the wide command line, opens and
+// names files with them, and hands the tags to the module in the ANSI code page (CP932); the
+// module writes them into the Vorbis comment as UTF-8 and into the RIFF INFO chunk as they came.
+TEST_F(ExeCli, JapaneseNamesAndTagsReachFilesCommentsAndInfoTexts) {
+  const std::string title = "日本語のタイトル";
+  const std::string titleCp932 = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x5e\x83\x43\x83\x67\x83\x8b";
+  const std::string artist = "歌手";
+  const std::string artistCp932 = "\x89\xcc\x8e\xe8";
+  WriteBytes(Path("日本語.wav"), ToneWav(Samples::S16, 2, 22050));
+
+  Result plain = Run(
+      {"encode", "--quiet", "--title", title, "--artist", artist, WindowsPath(Path("日本語.wav"))});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  Result riff = Run({"encode", "--quiet", "--riff", "--title", title, "--artist", artist, "-o",
+                     "出力.wav", "日本語.wav"});
+  ASSERT_EQ(riff.exitCode, 0) << riff.err;
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"出力.wav", "日本語.ogg", "日本語.wav"}));
+
+  const std::vector<std::string> comments = CommentsOf(Path("日本語.ogg"));
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "title=" + title), comments.end());
+  EXPECT_NE(std::find(comments.begin(), comments.end(), "artist=" + artist), comments.end());
+  const Bytes wrapped = ReadBytes(Path("出力.wav"));
+  EXPECT_EQ(InfoText(wrapped, "INAM"), titleCp932);
+  EXPECT_EQ(InfoText(wrapped, "IART"), artistCp932);
+  WriteBytes(Path("unwrapped.ogg"), DataChunk(wrapped));
+  EXPECT_EQ(CommentsOf(Path("unwrapped.ogg")), comments);
+}
+
+// What cannot be done is said, with a nonzero status, and leaves the folder as it was: no new
+// file, no temporary one, every existing file with its old bytes.
+TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
+  const Bytes older = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'};
+  Bytes truncated = ToneWav(Samples::S16, 2, 4410);
+  truncated.resize(truncated.size() / 2);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> files;  // written before the run
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an input of another format",
+       {{"song.wav", {'f', 'L', 'a', 'C', 0, 0, 0, 34}}, {"song.ogg", older}},
+       {"encode", "--quiet", "--force", "song.wav"},
+       1,
+       "reads WAV files"},
+      {"a truncated input",
+       {{"cut.wav", truncated}, {"cut.ogg", older}},
+       {"encode", "--quiet", "--force", "cut.wav"},
+       1,
+       "truncated WAV file"},
+      {"an output onto its input",
+       {{"song.wav", ToneWav(Samples::S16, 1, 4410)}},
+       {"encode", "--quiet", "--riff", "song.wav"},
+       1,
+       "is the input itself"},
+      {"a missing input", {}, {"encode", "--quiet", "absent.wav"}, 1, "absent.wav"},
+      {"an output in a missing folder",
+       {{"song.wav", ToneWav(Samples::S16, 1, 4410)}},
+       {"encode", "--quiet", "-o", "missing\\song.ogg", "song.wav"},
+       1,
+       "cannot create missing\\song.ogg"},
+      {"an unknown option",
+       {{"song.wav", ToneWav(Samples::S16, 1, 4410)}},
+       {"encode", "--no-such-option", "song.wav"},
+       2,
+       "--no-such-option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    std::vector<std::string> before;
+    for (const auto& [name, bytes] : c.files) {
+      WriteBytes(Path(name), bytes);
+      before.push_back(name);
+    }
+    std::sort(before.begin(), before.end());
+    Result result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(WorkFiles(), before);
+    for (const auto& [name, bytes] : c.files)
+      EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
+  }
+}
+
+// The help names the only inputs this build reads.
+TEST_F(ExeCli, HelpSaysWhichInputsItReads) {
+  Result help = Run({"help", "encode"});
+  ASSERT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_TRUE(Contains(help.out, "WAV files (integer PCM of 8 to 32 bits, 32-bit float"));
+  EXPECT_TRUE(Contains(help.out, "reads no other format")) << help.out;
+  EXPECT_FALSE(Contains(help.out, "libsndfile")) << help.out;
+}
+
+// What Ctrl-C at a terminal does: the signal reaches the runner script and the Wine process it
+// started, the whole foreground job.
+void InterruptJob(pid_t runner) {
+  ::kill(runner, SIGINT);
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string state;
+    pid_t parent = 0;
+    // The name is in parentheses and may hold blanks; the state and parent follow it.
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(close + 1));
+    rest >> state >> parent;
+    if (parent == runner)
+      ::kill(static_cast<pid_t>(std::stol(entry.path().filename().string())), SIGINT);
+  }
+}
+
+// Ctrl-C reaches a console program as a console event: the encoding stops, its temporary file
+// goes, an older file of the output's name keeps its bytes, and the status is the shell's 130.
+TEST_F(ExeCli, CtrlCRemovesTheTemporaryFileAndExits130) {
+  const Bytes older = {'k', 'e', 'e', 'p'};
+  WriteBytes(Path("long.ogg"), older);
+  Child child(Command({"encode", "--quiet", "--force", "--test-signal", "900", "-o", "long.ogg"}),
+              root_ + "/run", {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (WorkFiles().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(WorkFiles().size(), 2u) << "the encoding never began to write";
+  InterruptJob(child.pid());
+  std::optional<Result> result = child.WaitFor(std::chrono::seconds(30));
+  ASSERT_TRUE(result) << "the program went on after Ctrl-C";
+  EXPECT_EQ(result->exitCode, 130) << result->err;
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"long.ogg"});
+  EXPECT_EQ(ReadBytes(Path("long.ogg")), older);
+}
+
+}  // namespace
+}  // namespace exetest
