@@ -4,7 +4,10 @@
 // must be exactly what libvorbis itself makes of the input, built for Windows from the same
 // library build (the Windows runtime's maths gives other packets than the Linux build's).
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <chrono>
@@ -263,6 +266,44 @@ TEST_F(ExeCli, CtrlCRemovesTheTemporaryFileAndExits130) {
   EXPECT_EQ(result->exitCode, 130) << result->err;
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{"long.ogg"});
   EXPECT_EQ(ReadBytes(Path("long.ogg")), older);
+}
+
+// Everything a program writes to a terminal, with its exit status: Wine gives a program started
+// on one a console.
+Result RunOnTerminal(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& argument : command)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Result result;
+  if (pid < 0)
+    return result;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+    result.err.append(buffer, static_cast<std::size_t>(got));
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return result;
+}
+
+// The progress line is drawn on a console, and only there: a redirected standard error gets
+// the messages alone.
+TEST_F(ExeCli, ShowsTheProgressLineOnAConsoleOnly) {
+  Result console = RunOnTerminal(Command({"encode", "--test-signal", "20", "-o", "a.ogg"}));
+  EXPECT_EQ(console.exitCode, 0) << console.err;
+  EXPECT_TRUE(Contains(console.err, "[########")) << console.err;
+  EXPECT_TRUE(Contains(console.err, "test-signal.wav")) << console.err;
+  Result redirected = Run({"encode", "--test-signal", "20", "-o", "b.ogg"});
+  EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
+  EXPECT_FALSE(Contains(redirected.err, "[#")) << redirected.err;
 }
 
 }  // namespace
