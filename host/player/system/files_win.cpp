@@ -300,19 +300,19 @@ std::size_t File::Read(void* buffer, std::size_t length) {
     if (type == FILE_TYPE_PIPE) {
       // A blocking read on a pipe would not see Ctrl-C; wait for data in short slices instead.
       DWORD available = 0;
-      if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
-          break;
-        Fail("read", static_cast<int>(error));
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+        if (available == 0) {
+          if (InterruptRequested())
+            break;
+          Sleep(kPipePollMilliseconds);
+          continue;
+        }
+        wanted = std::min(wanted, available);
+      } else if (const DWORD error = GetLastError();
+                 error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+        break;
       }
-      if (available == 0) {
-        if (InterruptRequested())
-          break;
-        Sleep(kPipePollMilliseconds);
-        continue;
-      }
-      wanted = std::min(wanted, available);
+      // A pipe that cannot be looked into (Wine's view of a POSIX pipe) is read as data comes.
     } else if (type == FILE_TYPE_CHAR) {
       const DWORD waited = WaitForSingleObject(handle, kPipePollMilliseconds);
       if (InterruptRequested())

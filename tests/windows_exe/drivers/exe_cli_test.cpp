@@ -219,6 +219,37 @@ TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
   }
 }
 
+// "-" is standard input and standard output, as on Linux: a WAV stream from a pipe in, a plain
+// Ogg Vorbis stream out, byte for byte, with no text-mode translation on the way.
+TEST_F(ExeCli, ReadsAndWritesTheStandardStreams) {
+  const Bytes wav = ToneWav(Samples::S16, 2, kFrames);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool toStandardOutput;
+  };
+  const Case cases[] = {
+      {"from a pipe into a file", {"encode", "--quiet", "-o", "piped.ogg", "-"}, false},
+      {"from a pipe into a pipe", {"encode", "--quiet", "-o", "-", "-"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Path("piped.ogg"));
+    Child::Setup setup;
+    setup.stdinPipe = true;
+    Child child(Command(c.arguments), root_ + "/run", setup);
+    child.Feed(wav);
+    child.CloseInput();
+    Result result = child.Wait();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    if (c.toStandardOutput)
+      WriteBytes(Path("piped.ogg"), Bytes(result.out.begin(), result.out.end()));
+    const LinuxDecodes decodes = DecodeOnLinux(Path("piped.ogg"), 2);
+    EXPECT_EQ(decodes.ffmpegFrames, kFrames) << decodes.complaints;
+    EXPECT_EQ(decodes.oggdecFrames, kFrames) << decodes.complaints;
+  }
+}
+
 // The help names the only inputs this build reads.
 TEST_F(ExeCli, HelpSaysWhichInputsItReads) {
   Result help = Run({"help", "encode"});
