@@ -250,6 +250,20 @@ TEST_F(ExeCli, ReadsAndWritesTheStandardStreams) {
   }
 }
 
+// The module opens Encoder.cfg through the ANSI functions, which cannot spell a folder with a
+// character outside the code page (é is none of CP932's); the program hands it the folder's short
+// name instead.
+TEST_F(ExeCli, ReadsSettingsFromAFolderTheCodePageCannotSpell) {
+  const std::string folder = Path("réglages");
+  fs::create_directories(folder);
+  const std::string cfg = "[aotuvEncoder]\r\nBitrate=192\r\nQuality=55\r\n";
+  WriteBytes(folder + "/Encoder.cfg", Bytes(cfg.begin(), cfg.end()));
+  Result shown =
+      RunTool(UnderWine(program_, {"settings", "--show", "--config-dir", WindowsPath(folder)}));
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_TRUE(Contains(shown.out, "Bitrate=192\r\nQuality=55\r\n")) << shown.out;
+}
+
 // The help names the only inputs this build reads.
 TEST_F(ExeCli, HelpSaysWhichInputsItReads) {
   Result help = Run({"help", "encode"});
