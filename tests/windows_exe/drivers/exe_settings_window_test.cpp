@@ -141,6 +141,15 @@ XServer& TheXServer() {
 
 class ExeSettingsWindow : public WindowsProgram {
  protected:
+  // A server session left from an earlier run holds its desktop on that run's display, which is
+  // gone; this run's programs start a session of their own on this one.
+  static void SetUpTestSuite() {
+    const std::string prefix = "WINEPREFIX=" + Setting("ROROVIDU_WINE_PREFIX");
+    Child stop({"env", prefix, "wineserver", "-k"},
+               (fs::temp_directory_path() / "wineserver").string(), {});
+    stop.Wait();
+  }
+
   void SetUp() override {
     WindowsProgram::SetUp();
     ASSERT_TRUE(TheXServer().connected()) << "no display; this test runs under xvfb-run";
