@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test job: set up (with the decoders and the virtual display the tests use), build, test;
-# then the same for the Windows target.
+# then the same for the Windows target, and under the sanitizers.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" test
@@ -10,4 +10,6 @@ status=0
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" --timeout 600 || status=$?
 # The same sources for the 32-bit Windows target, tested under Wine.
 "$here/scripts/windows-test.sh" || status=$?
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
+"$here/scripts/sanitize.sh" || status=$?
 exit "$status"
