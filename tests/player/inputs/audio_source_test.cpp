@@ -210,6 +210,36 @@ TEST(SndfileInput, HandsOverTheNativeWidthOrFloat) {
   }
 }
 
+// A host may ask for less than one frame; that read delivers nothing, and nothing is lost by it.
+TEST(SndfileInput, AReadSmallerThanAFrameDeliversNothingAndLosesNothing) {
+  struct Case {
+    const char* file;
+    int format;
+  };
+  const Case cases[] = {
+      {"s16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"s32.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_32},
+      {"float.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+  };
+  TempFolder folder;
+  const std::vector<int> samples = TestSamples();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder.file(c.file);
+    WriteWithSndfile(path, c.format, 2, samples);
+    std::unique_ptr<player::PcmInput> input = player::OpenPcmInput(path);
+    const std::size_t frame = input->format().blockAlign;
+    Bytes buffer(frame - 1, 0xAA);
+    EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
+    EXPECT_EQ(buffer, Bytes(frame - 1, 0xAA));
+    std::size_t total = 0;
+    buffer.resize(4096);
+    while (std::size_t got = input->Read(buffer.data(), buffer.size()))
+      total += got;
+    EXPECT_EQ(total, samples.size() / 2 * frame);
+  }
+}
+
 TEST(SndfileInput, TakesTheFileTags) {
   TempFolder folder;
   const std::string path = folder.file("tagged.flac");
