@@ -156,6 +156,9 @@ class SndfileInput : public PcmInput {
     if (format_.blockAlign == 0)
       return 0;
     const sf_count_t frames = static_cast<sf_count_t>(length / format_.blockAlign);
+    // No room for a frame: the conversion buffers may not even exist yet.
+    if (frames == 0)
+      return 0;
     const std::size_t samples = static_cast<std::size_t>(frames) * info_.channels;
     auto* out = static_cast<std::uint8_t*>(buffer);
     sf_count_t got = 0;
