@@ -65,11 +65,24 @@ TEST(OggInspector, FindsDamage) {
   prefixed.insert(prefixed.begin(), {'j', 'u', 'n', 'k'});
   Bytes padded = healthy;
   padded.push_back(0);
+  // What is left of a page cut off in the middle, before the last page: its head declares a
+  // body longer than everything that follows.
+  Bytes cutBeforeLast = healthy;
+  Bytes cutHead = {'O', 'g', 'g', 'S', 0, 0};
+  cutHead.resize(26, 0x11);
+  cutHead.push_back(255);
+  cutHead.resize(cutHead.size() + 255, 255);
+  std::size_t lastPage = healthy.size() - 4;
+  while (std::memcmp(healthy.data() + lastPage, "OggS", 4) != 0)
+    --lastPage;
+  cutBeforeLast.insert(cutBeforeLast.begin() + static_cast<std::ptrdiff_t>(lastPage),
+                       cutHead.begin(), cutHead.end());
   const Case cases[] = {
       {"a failed CRC", flipped, 1, 1, 0, 0, true},
       {"a stream cut short", cut, 0, 0, 0, 100, false},
       {"bytes before the first page", prefixed, 0, 0, 4, 0, true},
       {"one pad byte at the end", padded, 0, 0, 0, 1, true},
+      {"a cut page before the last one", cutBeforeLast, 1, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +97,8 @@ TEST(OggInspector, FindsDamage) {
   // A RIFF wrapper may even out the stream with one zero byte; that is no damage there.
   EXPECT_FALSE(player::InspectOgg(padded).Damaged(1));
   EXPECT_EQ(player::LengthOfPages(padded), healthy.size());
+  // Unwrapping keeps the pages behind a cut one.
+  EXPECT_EQ(player::LengthOfPages(cutBeforeLast), cutBeforeLast.size());
 }
 
 std::string Summary(const player::OggReport& r) {
