@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -123,12 +124,34 @@ TEST_F(InspectionCli, UnwrapReadsAPipeAsItReadsAFile) {
   Bytes rest(song.begin() + static_cast<std::ptrdiff_t>(half), song.end());
   damaged.insert(damaged.end(), rest.begin(), rest.end());
   damaged.insert(damaged.end(), 9, 't');
+  // What is left of a page cut off in the middle, before the last page: its head declares a body
+  // longer than everything behind it, and the last page must still come out.
+  Bytes cutBeforeLast = song;
+  std::size_t lastPage = song.size() - 4;
+  while (std::memcmp(song.data() + lastPage, "OggS", 4) != 0)
+    --lastPage;
+  Bytes cutHead = {'O', 'g', 'g', 'S', 0, 0};
+  cutHead.resize(26, 0x11);
+  cutHead.push_back(255);
+  cutHead.resize(cutHead.size() + 255, 255);
+  cutBeforeLast.insert(cutBeforeLast.begin() + static_cast<std::ptrdiff_t>(lastPage),
+                       cutHead.begin(), cutHead.end());
+  struct Case {
+    const char* name;
+    const Bytes& stream;
+    std::size_t leftOut;  // junk after the last page
+  };
+  const Case cases[] = {
+      {"a healthy stream", song, 0},
+      {"junk inside and after the stream", damaged, 9},
+      {"a cut page before the last one", cutBeforeLast, 0},
+  };
   const Bytes format = playertest::FormatBody(0x674F, 2, 44100, 16, 22664);
-  for (const Bytes* stream : {&song, static_cast<const Bytes*>(&damaged)}) {
-    SCOPED_TRACE(stream == &song ? "a healthy stream" : "junk inside and after the stream");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteBytes(Path("in.wav"), playertest::WavBuilder()
                                    .chunk("fmt ", format)
-                                   .chunk("data", *stream)
+                                   .chunk("data", c.stream)
                                    .chunk("LIST", playertest::InfoListBody({{"INAM", "x"}}))
                                    .build());
     Result fromFile = Run({"unwrap", Path("in.wav"), Path("file.ogg")});
@@ -137,11 +160,12 @@ TEST_F(InspectionCli, UnwrapReadsAPipeAsItReadsAFile) {
                                 "cat '" + Path("in.wav") + "' | '" + program_ +
                                     "' unwrap /dev/stdin '" + Path("pipe.ogg") + "'"});
     ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
-    const Bytes expected(stream->begin(), stream->end() - (stream == &song ? 0 : 9));
+    const Bytes expected(c.stream.begin(), c.stream.end() - static_cast<std::ptrdiff_t>(c.leftOut));
     EXPECT_EQ(ReadBytes(Path("file.ogg")), expected);
     EXPECT_EQ(ReadBytes(Path("pipe.ogg")), expected);
-    const std::string leftOut =
-        stream == &song ? "" : ": left out 9 bytes after the last Ogg page\n";
+    const std::string leftOut = c.leftOut == 0 ? ""
+                                               : ": left out " + std::to_string(c.leftOut) +
+                                                     " bytes after the last Ogg page\n";
     EXPECT_EQ(fromFile.err, leftOut.empty() ? "" : "rorovidu: " + Path("in.wav") + leftOut);
     EXPECT_EQ(fromPipe.err, leftOut.empty() ? "" : "rorovidu: /dev/stdin" + leftOut);
   }
