@@ -95,11 +95,14 @@ void Unwrap(const UnwrapOptions& options) {
                              std::to_string(riff.dataDeclared) + " bytes, the file holds " +
                              std::to_string(riff.dataAvailable));
   }
+  // The end of the input can still show pages, behind what is left of a cut one.
+  const OggReport report = inspector.Finish();
   const std::uint64_t pages = inspector.EndOfPages();
   if (pages == 0)
     throw std::runtime_error("the data chunk holds no Ogg page");
+  if (piped)
+    pipedPages.Take({}, pages);
   // The pad byte that evens out the chunk belongs to the wrapper, not to the stream.
-  const OggReport report = inspector.Finish();
   const std::uint64_t dropped = report.trailingBytes;
   if (dropped > 1 || (dropped == 1 && !report.trailingZero)) {
     WriteStandardError(FileMessage(options.input, "left out " + std::to_string(dropped) +

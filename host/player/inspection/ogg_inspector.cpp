@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace player {
 namespace {
@@ -147,10 +148,33 @@ struct OggInspector::State {
     }
   }
 
+  // No more bytes will come, so a page head still waiting for them is what is left of a cut
+  // page, and pages may follow it: it is passed over one byte at a time, as libogg passes over a
+  // page whose CRC fails, and the search goes on behind it.
+  void PassOverCutPages() {
+    std::vector<unsigned char> rest;
+    while (sync.state.fill > sync.state.returned) {
+      const unsigned char* at = sync.state.data + sync.state.returned;
+      OnSkip(at, 1);
+      offset += 1;
+      const unsigned char* end = sync.state.data + sync.state.fill;
+      rest.assign(at + 1, end);
+      ogg_sync_reset(&sync.state);
+      if (rest.empty())
+        return;
+      char* buffer = ogg_sync_buffer(&sync.state, static_cast<long>(rest.size()));
+      if (buffer == nullptr) {
+        OnSkip(rest.data(), rest.size());
+        return;
+      }
+      std::memcpy(buffer, rest.data(), rest.size());
+      ogg_sync_wrote(&sync.state, static_cast<long>(rest.size()));
+      Walk();
+    }
+  }
+
   OggReport Finish() {
-    const long left = sync.state.fill - sync.state.returned;
-    if (left > 0)
-      OnSkip(sync.state.data + sync.state.returned, static_cast<std::uint64_t>(left));
+    PassOverCutPages();
     report.trailingBytes = pendingSkip;
     report.trailingZero = zeroSkip;
 
@@ -232,6 +256,7 @@ OggReport InspectOgg(std::span<const std::uint8_t> bytes) {
 std::uint64_t LengthOfPages(std::span<const std::uint8_t> bytes) {
   OggInspector inspector;
   inspector.Feed(bytes);
+  inspector.Finish();
   return inspector.EndOfPages();
 }
 

@@ -61,7 +61,7 @@ class OggInspector {
   bool FoundPage() const;
   // Bytes passed over before the first page, so far.
   std::uint64_t LeadingBytes() const;
-  // Where the last whole page seen so far ends, of any stream.
+  // Where the last whole page seen so far ends, of any stream; after Finish, of the whole input.
   std::uint64_t EndOfPages() const;
 
  private:
