@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test job: set up (with the decoders and the virtual display the tests use), build, test;
-# then the same for the Windows target, and under the sanitizers.
+# then the same for the Windows target, under the sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" test
@@ -12,4 +12,6 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs" --timeout 600 || s
 "$here/scripts/windows-test.sh" || status=$?
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
 "$here/scripts/sanitize.sh" || status=$?
+# Every fuzz target for a short while, so a regression shows here too.
+"$here/scripts/fuzz.sh" 20 || status=$?
 exit "$status"

@@ -9,7 +9,8 @@ packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile
           libgtest-dev libgmock-dev fonts-noto-cjk help2man)
 case "$profile" in
   runtime) ;;
-  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev) ;;
+  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev
+                  clang-14 libclang-rt-14-dev valgrind) ;;
   bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
   # The 32-bit Windows target: cross compilers, Wine to run what they build, the tools that
   # unpack Debian's sources of libogg and libvorbis, and a display for the dialog.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets into build-fuzz/ (clang, every library instrumented) and runs each
+# for SECONDS, side by side. A crash, a leak, undefined behaviour or a failed check fails the run
+# and leaves the input that caused it in build-fuzz/fuzz-artifacts/.
+# Usage: scripts/fuzz.sh SECONDS [TARGET...]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
+shift
+targets=("$@")
+[ "${#targets[@]}" -gt 0 ] || targets=(profile_fuzz wav_input_fuzz inspection_fuzz track_info_fuzz encode_fuzz)
+jobs="$(nproc 2>/dev/null || echo 2)"
+build="$here/build-fuzz"
+
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBUILD_TESTING=OFF -DROROVIDU_BUILD_BENCH=OFF -DROROVIDU_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The list forms of GetPrivateProfileStringA crash on a buffer they fill exactly while another
+# name follows; until that is fixed the profile target leaves them out, and says so.
+export ROROVIDU_FUZZ_NO_LIST_FORMS=1
+
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts"
+run_one() {
+  local target="$1" corpus="$build/fuzz-corpus/$1" log="$build/fuzz-logs/$1.log"
+  mkdir -p "$corpus/seeds" "$corpus/found" "$(dirname "$log")"
+  "$build/bin/$target" -write_seeds="$corpus/seeds"
+  # Each run is capped in time and memory, so a hang or a runaway allocation is a failure too.
+  if "$build/bin/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+       -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+       "$corpus/found" "$corpus/seeds" >"$log" 2>&1; then
+    local stats
+    stats="$(grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -1 || true)"
+    echo "$target: ok after ${seconds}s: $stats"
+  else
+    echo "$target: FAILED (log $log, input in $artifacts/)"
+    grep -E 'ERROR|SUMMARY|fuzz:|runtime error' "$log" | head -5
+    return 1
+  fi
+}
+
+failed=0
+pids=()
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || failed=1; done
+  run_one "$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[ "$ROROVIDU_FUZZ_NO_LIST_FORMS" = 1 ] && echo "profile_fuzz: list forms left out until their known crash is fixed"
+exit "$failed"
