@@ -14,7 +14,8 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 build="$here/build-fuzz"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DROROVIDU_BUILD_BENCH=OFF -DROROVIDU_BUILD_FUZZ=ON >/dev/null
+  -DBUILD_TESTING=OFF -DROROVIDU_BUILD_BENCH=OFF -DROROVIDU_BUILD_FUZZ=ON -DROROVIDU_VORBIS=system \
+  >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"

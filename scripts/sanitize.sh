@@ -10,7 +10,10 @@ build="$here/build-asan"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 link="-fsanitize=address,undefined"
 
+# Debian's shared libvorbis: its leak (see the suppressions) must show under the library's own
+# function names, and a static copy inside a module that is unloaded before the leak check has none.
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROROVIDU_BUILD_BENCH=OFF \
+  -DROROVIDU_VORBIS=system \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$link" \
   -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link" >/dev/null
 cmake --build "$build" -j "$jobs"
