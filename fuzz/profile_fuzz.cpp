@@ -163,7 +163,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   WriteFile(input.Bytes(input.U16()));
-  static const bool skipLists = std::getenv("ROROVIDU_FUZZ_NO_LIST_FORMS") != nullptr;
   for (int step = 0; step < 8 && !input.empty(); ++step) {
     switch (input.U8() % 6) {
       case 0: {
@@ -172,13 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1:
-        if (!skipLists)
-          ReadAtEverySize(nullptr, nullptr, input.ShortText().c_str());
+        ReadAtEverySize(nullptr, nullptr, input.ShortText().c_str());
         break;
       case 2: {
         const std::string section = input.ShortText();
-        if (!skipLists)
-          ReadAtEverySize(section.c_str(), nullptr, "");
+        ReadAtEverySize(section.c_str(), nullptr, "");
         break;
       }
       case 3: {

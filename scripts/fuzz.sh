@@ -20,9 +20,6 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The list forms of GetPrivateProfileStringA crash on a buffer they fill exactly while another
-# name follows; until that is fixed the profile target leaves them out, and says so.
-export ROROVIDU_FUZZ_NO_LIST_FORMS=1
 
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
@@ -52,5 +49,4 @@ for target in "${targets[@]}"; do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-[ "$ROROVIDU_FUZZ_NO_LIST_FORMS" = 1 ] && echo "profile_fuzz: list forms left out until their known crash is fixed"
 exit "$failed"
