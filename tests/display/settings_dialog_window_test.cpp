@@ -183,6 +183,8 @@ TEST(SettingsDialogWindow, EveryControlShowsItsWholeText) {
   EXPECT_EQ(ClippedTexts(toplevel), std::vector<std::string>{});
   DestroyWindow(dialog);
   Pump();
+  // The record the dialog put into the slot is the host's to free.
+  CoreFree(slot);
 }
 
 TEST(SettingsDialogWindow, MovingTheQualitySliderAndPressingOkSavesThroughTheToolkit) {
