@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "inputs/input_error.h"
 #include "inputs/riff_chunks.h"
 
 namespace player {
@@ -79,7 +80,27 @@ void SpooledPipe::SpoolTo(std::uint64_t position) {
   }
 }
 
+void SpooledPipe::DiscardBehind(std::uint64_t position) {
+  // Freed a chunk at a time, so the file system is not asked for every read.
+  if (!window_ || !scratch_ || position < *window_ + discarded_ + kCopyBytes)
+    return;
+  const std::uint64_t keepFrom = position - *window_;
+  scratch_->Discard(discarded_, keepFrom - discarded_);
+  discarded_ = keepFrom;
+}
+
 std::size_t SpooledPipe::ReadAt(std::uint64_t position, void* buffer, std::size_t length) {
+  if (position < discarded_) {
+    throw InputError("the decoder went back to byte " + std::to_string(position) +
+                     " of a pipe, of which only the last " + std::to_string(*window_) +
+                     " bytes read are kept");
+  }
+  // Where a decoder that reads in order stands now; the window trails it.
+  DiscardBehind(position);
+  return ReadKept(position, buffer, length);
+}
+
+std::size_t SpooledPipe::ReadKept(std::uint64_t position, void* buffer, std::size_t length) {
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   if (spooling_ && position + length > spooled_)

@@ -23,6 +23,9 @@ class RandomAccessInput {
   // Reads to the end if it has to, and answers the whole length.
   virtual std::uint64_t LengthToEnd() = 0;
   virtual const std::string& name() const = 0;
+  // From now on positions more than `bytes` behind the one last read need not be kept; a read
+  // there fails. For a decoder that, once open, reads in order.
+  virtual void KeepOnlyRecent(std::uint64_t /*bytes*/) {}
 };
 
 // A regular file.
@@ -48,6 +51,7 @@ class InputRegion final : public RandomAccessInput {
   std::optional<std::uint64_t> Length() const override;
   std::uint64_t LengthToEnd() override;
   const std::string& name() const override { return input_->name(); }
+  void KeepOnlyRecent(std::uint64_t bytes) override { input_->KeepOnlyRecent(bytes); }
 
  private:
   std::uint64_t Clamp(std::uint64_t whole) const;
@@ -72,10 +76,15 @@ class SpooledPipe final : public RandomAccessInput {
   // the furthest position taken so far. For an input read straight through once its header is
   // known, so a long stream never fills the disk.
   void StopSpooling() { spooling_ = false; }
+  // Frees the disk of what lies further behind the position last read; a read there throws
+  // InputError.
+  void KeepOnlyRecent(std::uint64_t bytes) override { window_ = bytes; }
 
  private:
   // Takes the pipe up to `position` (or its end) into the scratch file.
   void SpoolTo(std::uint64_t position);
+  std::size_t ReadKept(std::uint64_t position, void* buffer, std::size_t length);
+  void DiscardBehind(std::uint64_t position);
 
   File pipe_;
   std::optional<File> scratch_;  // made on first use
@@ -83,6 +92,8 @@ class SpooledPipe final : public RandomAccessInput {
   std::uint64_t spooled_ = 0;    // of those, the ones in the scratch file
   bool ended_ = false;
   bool spooling_ = true;
+  std::optional<std::uint64_t> window_;  // how much is kept behind the position last read
+  std::uint64_t discarded_ = 0;          // positions below this are gone from the scratch file
 };
 
 // A RandomAccessInput read in order, as a container parser reads a pipe: no seeking, no size.

@@ -63,7 +63,11 @@ constexpr struct {
 struct VirtualSource {
   std::unique_ptr<RandomAccessInput> input;
   std::uint64_t position = 0;
+  std::string failure;  // why a read failed; libsndfile only sees the end of its input
 };
+
+// What a decoder reading a pipe in order may still go back over once it is open.
+constexpr std::uint64_t kDecoderWindow = std::uint64_t{32} << 20;
 
 // What a pipe answers for its length: more than any real input, so that no header check
 // refuses a size. Readers that look near the end then take the pipe to its real end.
@@ -94,8 +98,10 @@ sf_count_t VirtualRead(void* buffer, sf_count_t count, void* data) {
         source->input->ReadAt(source->position, buffer, static_cast<std::size_t>(count));
     source->position += got;
     return static_cast<sf_count_t>(got);
-  } catch (const std::exception&) {
-    // libsndfile cannot carry an exception; a failed read is the end of its input.
+  } catch (const std::exception& error) {
+    // libsndfile cannot carry an exception; a failed read is the end of its input, and the
+    // reason waits for the next Read to report.
+    source->failure = error.what();
     return 0;
   }
 }
@@ -201,6 +207,8 @@ class SndfileInput : public PcmInput {
     }
     if (got < 0)
       got = 0;
+    if (source_ && !source_->failure.empty())
+      throw InputError(source_->failure);
     if (got < frames && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
       throw InputError(std::string("cannot decode: ") + sf_strerror(file_.get()));
     }
@@ -231,10 +239,10 @@ static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
 const char* const kInputFormatsHelp =
     "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
     "directly, other formats (FLAC, AIFF, CAF, W64, Ogg, ...) through libsndfile,\n"
-    "from a file or from standard input. What the decoder reads of a pipe is kept in\n"
-    "an unnamed file in $TMPDIR, never in memory, so that it can go back; formats\n"
+    "from a file or from standard input. Of a pipe the decoder may go back over the\n"
+    "last 32 MiB it read, kept in an unnamed file in $TMPDIR, never in memory; formats\n"
     "whose decoder looks at the end (AIFF, CAF, W64, Ogg, WAV that needs decoding)\n"
-    "are read to their end before the encoding starts.\n"
+    "are first read to their end into that file.\n"
     "A RIFF-wrapped Ogg Vorbis file (--riff output) is decoded like a plain one.\n";
 
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
@@ -254,6 +262,7 @@ std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> i
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
   if (file == nullptr)
     throw InputError(std::string("cannot read this stream: ") + sf_strerror(nullptr));
+  source->input->KeepOnlyRecent(kDecoderWindow);
   return std::make_unique<SndfileInput>(file, info, std::move(source), lengthKnown);
 }
 

@@ -90,6 +90,9 @@ class File {
   // Discards `length` bytes ahead, by seeking where the file allows it; answers the bytes
   // actually passed over (fewer only at the end of the input).
   std::uint64_t Skip(std::uint64_t length);
+  // Gives the disk space of a range of a regular file back where the system can; the range then
+  // reads as zeros. Nothing happens where it cannot.
+  void Discard(std::uint64_t offset, std::uint64_t length);
   // Pushes written data to the device, so a rename that follows never exposes an empty file.
   void Sync();
 

@@ -282,6 +282,13 @@ std::uint64_t File::Seek(std::int64_t offset, SeekOrigin origin) {
   return static_cast<std::uint64_t>(position);
 }
 
+void File::Discard(std::uint64_t offset, std::uint64_t length) {
+  if (IsRegular()) {
+    fallocate(descriptor_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+              static_cast<off_t>(length));
+  }
+}
+
 void File::Sync() {
   if (IsRegular() && fdatasync(descriptor_) != 0)
     Fail("write", errno);

@@ -365,6 +365,10 @@ std::uint64_t File::Seek(std::int64_t offset, SeekOrigin origin) {
   return static_cast<std::uint64_t>(position.QuadPart);
 }
 
+void File::Discard(std::uint64_t, std::uint64_t) {
+  // A hole needs a sparse file, which a scratch file is not; its space goes when it is closed.
+}
+
 void File::Sync() {
   if (IsRegular() && !FlushFileBuffers(HandleOf(descriptor_)))
     Fail("write", static_cast<int>(GetLastError()));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "inputs/input_error.h"
 #include "player/wav_bytes.h"
 #include "system/files.h"
 
@@ -119,6 +120,26 @@ TEST(SpooledPipe, ReadsOnInOrderOnceSpoolingStops) {
   EXPECT_EQ(ReadAt(input, 100000, 50000), Slice(sent, 100000, 50000));
   EXPECT_EQ(ReadAt(input, 150000, 60000), Slice(sent, 150000, 60000));
   EXPECT_EQ(ReadAt(input, 200000, 10).size(), 0u);
+}
+
+// A decoder that reads in order keeps only a window of the pipe on disk; going back behind it is
+// an error, never bytes that read as zeros.
+TEST(SpooledPipe, KeepsOnlyAWindowBehindTheReadsOnceAsked) {
+  SavedStandardInput saved;
+  const Bytes sent = Pattern(1000000);
+  Pipe pipe(sent);
+  player::SpooledPipe input(pipe.ReadEnd());
+  EXPECT_EQ(ReadAt(input, 0, 4096), Slice(sent, 0, 4096));
+  input.KeepOnlyRecent(200000);
+  for (std::uint64_t position = 4096; position < 900000; position += 4096) {
+    ASSERT_EQ(ReadAt(input, position, 4096), Slice(sent, position, 4096)) << position;
+  }
+  // Within the window, going back still works.
+  EXPECT_EQ(ReadAt(input, 750000, 1000), Slice(sent, 750000, 1000));
+  EXPECT_THROW(ReadAt(input, 100000, 1000), player::InputError);
+  EXPECT_THROW(ReadAt(input, 0, 10), player::InputError);
+  EXPECT_EQ(input.LengthToEnd(), 1000000u);
+  EXPECT_EQ(ReadAt(input, 999000, 2000), Slice(sent, 999000, 1000));
 }
 
 TEST(InputRegion, ShowsOnlyItsPartOfTheInput) {
