@@ -419,9 +419,9 @@ PendingOutput::PendingOutput(const std::string& finalPath, Staging)
   const std::string stem = FolderOf(finalPath) + "\\" + NameOf(finalPath) + ".";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const std::string candidate = stem + TemporarySuffix() + ".tmp";
-    HANDLE handle =
-        CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -430,6 +430,8 @@ PendingOutput::PendingOutput(const std::string& finalPath, Staging)
     }
     temporaryPath_ = candidate;
     file_ = File(DescriptorFor(handle, "create", finalPath), finalPath, true);
+    // Delete sharing lets the console handler remove the name of a file still being written.
+    temporarySlot_ = RegisterTemporaryFile(temporaryPath_.c_str());
     return;
   }
   FailOn("create", finalPath, ERROR_FILE_EXISTS);
@@ -438,18 +440,20 @@ PendingOutput::PendingOutput(const std::string& finalPath, Staging)
 PendingOutput::~PendingOutput() {
   if (committed_ || temporaryPath_.empty())
     return;
+  ForgetTemporaryFile(temporarySlot_);
   file_ = File(-1, targetPath_, false);
   DeleteFileW(WideFromUtf8(temporaryPath_).c_str());
 }
 
 void PendingOutput::Commit() {
   file_.Sync();
-  // Windows renames no file that is still open without delete sharing.
+  // Closed before the move, so that nothing of the program holds the finished file.
   file_ = File(-1, targetPath_, false);
   if (!MoveFileExW(WideFromUtf8(temporaryPath_).c_str(), WideFromUtf8(targetPath_).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     FailOn("write", targetPath_, GetLastError());
   }
+  ForgetTemporaryFile(temporarySlot_);
   committed_ = true;
 }
 

@@ -2,22 +2,56 @@
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "system/interrupt.h"
+#include "system/utf16_win.h"
 
 namespace player {
 namespace {
 
+constexpr std::size_t kTemporarySlots = 256;
+// The system ends a program this long after a closed console window, logoff or shutdown.
+constexpr DWORD kCloseGraceMilliseconds = 4000;
+
 std::atomic<int> pendingSignal{0};
 
-// Runs on a thread of its own that the system starts for the event.
+// The handler runs on a thread of its own, not inside an interrupted one, so it may lock.
+std::mutex temporaryMutex;
+std::vector<std::wstring> temporaryFiles(kTemporarySlots);
+
+// Temporary files are open with delete sharing, so a name can go while its handle is open; the
+// file itself goes as the program ends and closes it.
+void RemoveTemporaryFiles() {
+  std::lock_guard guard(temporaryMutex);
+  for (std::wstring& path : temporaryFiles) {
+    if (!path.empty())
+      DeleteFileW(path.c_str());
+    path.clear();
+  }
+}
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   const int number = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
   int none = 0;
-  if (pendingSignal.compare_exchange_strong(none, number))
+  if (!pendingSignal.compare_exchange_strong(none, number)) {
+    // A second request ends the program at once, for a pass that no longer answers, with the
+    // status a shell gives a program that a signal ended (the system's own handler would end it
+    // with status 0 under Wine). Nothing else of the program runs after this.
+    RemoveTemporaryFiles();
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + number));
     return TRUE;
-  // A second request of the same kind ends the program at once, for a pass that no longer answers.
-  return pendingSignal.load() == number ? FALSE : TRUE;
+  }
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    return TRUE;
+  // After a closed window, a logoff or a shutdown the system ends the program as soon as this
+  // returns: the passes get the time it allows to stop the ordinary way, which ends the program
+  // from under this wait.
+  Sleep(kCloseGraceMilliseconds);
+  RemoveTemporaryFiles();
+  return TRUE;
 }
 
 }  // namespace
@@ -35,12 +69,23 @@ int InterruptExitStatus() {
   return number == 0 ? 0 : 128 + number;
 }
 
-// A temporary file is open without delete sharing while it is written, so a handler could not
-// remove it; the ordinary way out removes it instead.
-int RegisterTemporaryFile(const char*) {
+int RegisterTemporaryFile(const char* path) {
+  std::wstring wide = WideFromUtf8(path);
+  std::lock_guard guard(temporaryMutex);
+  for (std::size_t slot = 0; slot < temporaryFiles.size(); ++slot) {
+    if (temporaryFiles[slot].empty()) {
+      temporaryFiles[slot] = std::move(wide);
+      return static_cast<int>(slot);
+    }
+  }
   return -1;
 }
 
-void ForgetTemporaryFile(int) {}
+void ForgetTemporaryFile(int slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= kTemporarySlots)
+    return;
+  std::lock_guard guard(temporaryMutex);
+  temporaryFiles[static_cast<std::size_t>(slot)].clear();
+}
 
 }  // namespace player

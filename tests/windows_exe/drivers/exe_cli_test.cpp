@@ -295,22 +295,32 @@ void InterruptJob(pid_t runner) {
 }
 
 // Ctrl-C reaches a console program as a console event: the encoding stops, its temporary file
-// goes, an older file of the output's name keeps its bytes, and the status is the shell's 130.
-TEST_F(ExeCli, CtrlCRemovesTheTemporaryFileAndExits130) {
+// goes, an older file of the output's name keeps its bytes, and the status is the shell's 130. A
+// second Ctrl-C before the program is done ends it at once, and takes the temporary file too.
+TEST_F(ExeCli, CtrlCRemovesTheTemporaryFile) {
   const Bytes older = {'k', 'e', 'e', 'p'};
-  WriteBytes(Path("long.ogg"), older);
-  Child child(Command({"encode", "--quiet", "--force", "--test-signal", "900", "-o", "long.ogg"}),
-              root_ + "/run", {});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (WorkFiles().size() < 2 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(WorkFiles().size(), 2u) << "the encoding never began to write";
-  InterruptJob(child.pid());
-  std::optional<Result> result = child.WaitFor(std::chrono::seconds(30));
-  ASSERT_TRUE(result) << "the program went on after Ctrl-C";
-  EXPECT_EQ(result->exitCode, 130) << result->err;
-  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"long.ogg"});
-  EXPECT_EQ(ReadBytes(Path("long.ogg")), older);
+  for (const int interrupts : {1, 2}) {
+    SCOPED_TRACE(std::to_string(interrupts) + " interrupts");
+    WriteBytes(Path("long.ogg"), older);
+    Child child(Command({"encode", "--quiet", "--force", "--test-signal", "900", "-o", "long.ogg"}),
+                root_ + "/run", {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (WorkFiles().size() < 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(WorkFiles().size(), 2u) << "the encoding never began to write";
+    for (int i = 0; i < interrupts; ++i) {
+      InterruptJob(child.pid());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::optional<Result> result = child.WaitFor(std::chrono::seconds(30));
+    ASSERT_TRUE(result) << "the program went on after Ctrl-C";
+    if (interrupts == 1)
+      EXPECT_EQ(result->exitCode, 130) << result->err;
+    else
+      EXPECT_NE(result->exitCode, 0) << result->err;
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"long.ogg"});
+    EXPECT_EQ(ReadBytes(Path("long.ogg")), older);
+  }
 }
 
 // Everything a program writes to a terminal, with its exit status: Wine gives a program started
