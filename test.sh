@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test job: set up (with the decoders and the virtual display the tests use), build, test;
-# then the same for the Windows target, under the sanitizers, and a short run of every fuzz target.
+# then the same for the Windows target, under the sanitizers and valgrind, and a short run of
+# every fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" test
@@ -14,4 +15,6 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs" --timeout 600 || s
 "$here/scripts/sanitize.sh" || status=$?
 # Every fuzz target for a short while, so a regression shows here too.
 "$here/scripts/fuzz.sh" 20 || status=$?
+# valgrind on an encode into each class and on info, with the program as shipped.
+"$here/scripts/memcheck.sh" "$here/build" || status=$?
 exit "$status"
