@@ -11,7 +11,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPATH=${PROJECT_BINARY_DIR}/bin
     ${PROJECT_SOURCE_DIR}/scripts/windows-run.sh ${ROROVIDU_WINE_PREFIX})
 
 # VorbisLibraries has built libogg and libvorbis for this target from Debian's sources; the
-# decoder the tests read back with comes from the same build.
+# decoder the tests read back with comes from the same build. Debian has no Windows libraries to
+# link instead.
+if(NOT ROROVIDU_VORBIS STREQUAL "tuned" OR NOT ROROVIDU_VORBIS_PREFIX)
+  message(FATAL_ERROR "The Windows build links the Vorbis libraries it builds: ROROVIDU_VORBIS=tuned")
+endif()
 add_library(PkgConfig::VORBISFILE INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::VORBISFILE PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${ROROVIDU_VORBIS_PREFIX}/include
