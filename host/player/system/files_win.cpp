@@ -449,10 +449,25 @@ void PendingOutput::Commit() {
   file_.Sync();
   // Closed before the move, so that nothing of the program holds the finished file.
   file_ = File(-1, targetPath_, false);
-  if (!MoveFileExW(WideFromUtf8(temporaryPath_).c_str(), WideFromUtf8(targetPath_).c_str(),
+  // Windows replaces no read-only file, where POSIX systems ask only the folder; the program has
+  // decided by now that this one may be replaced (--force).
+  const std::wstring target = WideFromUtf8(targetPath_);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool readOnly =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly)
+    SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!MoveFileExW(WideFromUtf8(temporaryPath_).c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    FailOn("write", targetPath_, GetLastError());
+    const DWORD error = GetLastError();
+    if (readOnly)
+      SetFileAttributesW(target.c_str(), attributes);
+    FailOn("write", targetPath_, error);
   }
+  // A file that is replaced keeps its protection, as on the other systems.
+  if (readOnly)
+    SetFileAttributesW(target.c_str(),
+                       GetFileAttributesW(target.c_str()) | FILE_ATTRIBUTE_READONLY);
   ForgetTemporaryFile(temporarySlot_);
   committed_ = true;
 }

@@ -219,6 +219,25 @@ TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
   }
 }
 
+// --force replaces a read-only output, which Windows itself refuses to replace, and the new file
+// is read-only again, as the old one was.
+TEST_F(ExeCli, ForceReplacesAReadOnlyOutputAndKeepsItReadOnly) {
+  WriteBytes(Path("song.wav"), ToneWav(Samples::S16, 2, kFrames));
+  const Bytes older = {'o', 'l', 'd'};
+  WriteBytes(Path("song.ogg"), older);
+  fs::permissions(Path("song.ogg"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Result refused = Run({"encode", "--quiet", "song.wav"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(Contains(refused.err, "--force")) << refused.err;
+  EXPECT_EQ(ReadBytes(Path("song.ogg")), older);
+  Result forced = Run({"encode", "--quiet", "--force", "song.wav"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(DecodeOnLinux(Path("song.ogg"), 2).oggdecFrames, kFrames);
+  EXPECT_EQ(fs::status(Path("song.ogg")).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"song.ogg", "song.wav"}));
+}
+
 // "-" is standard input and standard output, as on Linux: a WAV stream from a pipe in, a plain
 // Ogg Vorbis stream out, byte for byte, with no text-mode translation on the way.
 TEST_F(ExeCli, ReadsAndWritesTheStandardStreams) {
