@@ -14,18 +14,17 @@
 #include "inspection/riff_ogg_file.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
-#include "tags/text_charset.h"
 
 namespace player {
 namespace {
 
 void Line(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  std::fputc('\n', stdout);
+  WriteStandardOutput(text + "\n");
 }
 
+// The module's texts are in the ANSI code page, as every host text is.
 std::string Text(const char* text) {
-  return text != nullptr ? text : "(none)";
+  return text != nullptr ? AnsiTextForOutput(text) : "(none)";
 }
 
 std::string Kbps(long bitsPerSecond) {
@@ -48,7 +47,8 @@ int ShowModule(const InfoOptions& options) {
   Line("  home page: " + Text(info.homePage));
   Line("classes: " + std::to_string(module.classes().size()));
   for (const EncoderClass& entry : module.classes()) {
-    Line("  " + FourCCText(entry.fourCC) + "  ." + entry.extension + "  " + entry.name);
+    Line("  " + FourCCText(entry.fourCC) + "  ." + entry.extension + "  " +
+         AnsiTextForOutput(entry.name));
   }
   return 0;
 }
@@ -76,7 +76,7 @@ void ShowRiff(const RiffOggFile& riff, std::size_t fileSize) {
   if (!riff.infoTexts.empty()) {
     Line("  INFO texts:");
     for (const auto& [id, text] : riff.infoTexts)
-      Line("    " + id + ": " + text);
+      Line("    " + id + ": " + AnsiTextForOutput(text));
   }
 }
 
@@ -113,10 +113,10 @@ void ShowVorbis(const OggReport& report, std::uint64_t allowedPadding) {
     Line("  bitrate: nominal " + Kbps(report.bitrateNominal) + ", upper " +
          Kbps(report.bitrateUpper) + ", lower " + Kbps(report.bitrateLower));
   }
-  Line("  vendor: " + Utf8ToAnsi(report.vendor));
+  Line("  vendor: " + TextForOutput(report.vendor));
   Line("  comments: " + std::to_string(report.comments.size()));
   for (const std::string& comment : report.comments)
-    Line("    " + Utf8ToAnsi(comment));
+    Line("    " + TextForOutput(comment));
   const double seconds = report.DurationSeconds();
   char duration[64];
   std::snprintf(duration, sizeof duration, "%s (%.3f s, %lld samples)",

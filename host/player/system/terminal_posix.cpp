@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "system/terminal.h"
+#include "tags/text_charset.h"
 
 namespace player {
 
@@ -27,6 +29,19 @@ void WriteStandardError(std::string_view text) {
       return;
     text.remove_prefix(static_cast<std::size_t>(put));
   }
+}
+
+std::string TextForOutput(const std::string& utf8) {
+  return Utf8ToAnsi(utf8);
+}
+
+// The ANSI code page is the locale's character set here.
+std::string AnsiTextForOutput(const std::string& ansi) {
+  return ansi;
+}
+
+void WriteStandardOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace player

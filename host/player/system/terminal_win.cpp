@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "system/terminal.h"
 #include "system/utf16_win.h"
+#include "tags/text_charset.h"
 
 namespace player {
 namespace {
@@ -42,6 +44,19 @@ std::string WithoutSequences(std::string_view text) {
   return out;
 }
 
+void WriteConsole(HANDLE handle, std::string_view text) {
+  const std::wstring wide = WideFromUtf8(text);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    DWORD put = 0;
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &put, nullptr) ||
+        put == 0) {
+      return;
+    }
+    rest.remove_prefix(put);
+  }
+}
+
 void WriteBytes(HANDLE handle, std::string_view text) {
   while (!text.empty()) {
     DWORD put = 0;
@@ -77,17 +92,27 @@ void WriteStandardError(std::string_view text) {
     return;
   }
   // The console shows UTF-16 whatever its code page, so file names keep every character.
-  const std::wstring wide =
-      WideFromUtf8(ConsoleReadsSequences(handle) ? std::string(text) : WithoutSequences(text));
-  std::wstring_view rest = wide;
-  while (!rest.empty()) {
-    DWORD put = 0;
-    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &put, nullptr) ||
-        put == 0) {
-      return;
-    }
-    rest.remove_prefix(put);
+  WriteConsole(handle, ConsoleReadsSequences(handle) ? std::string(text) : WithoutSequences(text));
+}
+
+// Texts are UTF-8 throughout, the file names from the wide command line included.
+std::string TextForOutput(const std::string& utf8) {
+  return utf8;
+}
+
+std::string AnsiTextForOutput(const std::string& ansi) {
+  return AnsiToUtf8(ansi);
+}
+
+void WriteStandardOutput(std::string_view text) {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!IsConsole(handle)) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
   }
+  // What the C library holds for the console goes out first, so the lines keep their order.
+  std::fflush(stdout);
+  WriteConsole(handle, text);
 }
 
 }  // namespace player

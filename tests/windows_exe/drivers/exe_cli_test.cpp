@@ -157,6 +157,14 @@ TEST_F(ExeCli, JapaneseNamesAndTagsReachFilesCommentsAndInfoTexts) {
   EXPECT_EQ(InfoText(wrapped, "IART"), artistCp932);
   WriteBytes(Path("unwrapped.ogg"), DataChunk(wrapped));
   EXPECT_EQ(CommentsOf(Path("unwrapped.ogg")), comments);
+
+  // What info says of the file is one text in one character set, the INFO chunk's CP932 included.
+  Result info = Run({"info", "出力.wav"});
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  for (const std::string& line : {std::string("file: 出力.wav"), "    INAM: " + title,
+                                  "    IART: " + artist, "    title=" + title}) {
+    EXPECT_TRUE(Contains(info.out, line + "\r\n")) << line << "\n" << info.out;
+  }
 }
 
 // What cannot be done is said, with a nonzero status, and leaves the folder as it was: no new
