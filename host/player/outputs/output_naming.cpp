@@ -24,7 +24,7 @@ std::string NormalisedPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path given = ToFilesystemPath(path);
   auto absolute = std::filesystem::absolute(given, error);
-  return FromFilesystemPath((error ? given : absolute).lexically_normal());
+  return CaseFoldedPath(FromFilesystemPath((error ? given : absolute).lexically_normal()));
 }
 
 }  // namespace player

@@ -11,7 +11,8 @@ namespace player {
 std::string OutputPathFor(const std::string& input, const std::string& extension,
                           const std::optional<std::string>& folder = std::nullopt);
 
-// One spelling per file for comparing outputs: absolute, with "." and ".." resolved.
+// One spelling per file for comparing outputs: absolute, with "." and ".." resolved, and in one
+// case where the system ignores case in names.
 std::string NormalisedPath(const std::string& path);
 
 }  // namespace player

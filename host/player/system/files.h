@@ -49,6 +49,9 @@ std::optional<FileVersion> VersionOfPath(const std::string& path);
 std::filesystem::path ToFilesystemPath(const std::string& path);
 std::string FromFilesystemPath(const std::filesystem::path& path);
 std::string FromHostPath(const std::string& hostPath);
+// A path in the form in which two spellings of one file compare equal as far as case goes: as it
+// is where names are case-sensitive, folded to upper case on Windows, whose names ignore case.
+std::string CaseFoldedPath(const std::string& path);
 // A folder in the host core library's form; nothing when that form cannot spell it. Where the
 // code page lacks a character of the name, the folder is made if missing, for its short name.
 std::optional<std::string> ToHostFolder(const std::string& folder);

@@ -125,6 +125,10 @@ std::string FromHostPath(const std::string& hostPath) {
   return hostPath;
 }
 
+std::string CaseFoldedPath(const std::string& path) {
+  return path;
+}
+
 std::optional<std::string> ToHostFolder(const std::string& folder) {
   return folder;
 }

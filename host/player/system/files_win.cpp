@@ -173,6 +173,12 @@ std::string FromHostPath(const std::string& hostPath) {
   return Utf8FromWide(wide);
 }
 
+std::string CaseFoldedPath(const std::string& path) {
+  std::wstring wide = WideFromUtf8(path);
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Utf8FromWide(wide);
+}
+
 std::optional<std::string> ToHostFolder(const std::string& folder) {
   const std::wstring wide = WideFromUtf8(folder);
   if (auto ansi = AnsiSpelling(wide))

@@ -291,6 +291,24 @@ TEST_F(ExeCli, ReadsSettingsFromAFolderTheCodePageCannotSpell) {
   EXPECT_TRUE(Contains(shown.out, "Bitrate=192\r\nQuality=55\r\n")) << shown.out;
 }
 
+// Windows names ignore case: two inputs whose outputs differ in case only would write one file,
+// the second over the first, so the second is refused as on Linux for the same name.
+TEST_F(ExeCli, OutputsWhoseNamesDifferInCaseOnlyAreOneFile) {
+  for (const char* folder : {"one", "two", "out"})
+    fs::create_directories(Path(folder));
+  WriteBytes(Path("one/take.wav"), ToneWav(Samples::S16, 1, kFrames));
+  WriteBytes(Path("two/TAKE.wav"), ToneWav(Samples::S16, 2, kFrames));
+  Result result =
+      Run({"encode", "--quiet", "-j", "1", "-o", "out", "one\\take.wav", "two\\TAKE.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.err, "is already that of one\\take.wav")) << result.err;
+  std::vector<std::string> outputs;
+  for (const auto& entry : fs::directory_iterator(Path("out")))
+    outputs.push_back(entry.path().filename().string());
+  ASSERT_EQ(outputs, std::vector<std::string>{"take.ogg"});
+  EXPECT_EQ(DecodeOnLinux(Path("out/take.ogg"), 1).oggdecFrames, kFrames);
+}
+
 // The help names the only inputs this build reads.
 TEST_F(ExeCli, HelpSaysWhichInputsItReads) {
   Result help = Run({"help", "encode"});
