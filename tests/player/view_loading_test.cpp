@@ -62,8 +62,12 @@ TEST(ViewLoading, ModuleLoadsWithoutGtkUntilTheUserInterfaceStarts) {
 TEST(ViewLoading, ProgramMapsGtkOnlyForTheSettingsDialog) {
   const std::string program = BinDir() + "/rorovidu";
   ASSERT_TRUE(fs::exists(program)) << "the program is not built: " << program;
-  const std::string scratch = (fs::temp_directory_path() / "view_loading_test").string();
-  const std::string config = scratch + ".config";
+  // A folder of its own: other build trees run this test at the same time.
+  std::string pattern = (fs::temp_directory_path() / "view_loading_test.XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string root = pattern;
+  const std::string scratch = root + "/run";
+  const std::string config = root + "/config";
   fs::create_directories(config);
   struct Case {
     std::vector<std::string> arguments;
@@ -88,9 +92,7 @@ TEST(ViewLoading, ProgramMapsGtkOnlyForTheSettingsDialog) {
     EXPECT_EQ(Contains(trace, "RoRovidu.vss"), c.loadsModule);
     EXPECT_EQ(Contains(trace, kGtk), c.mapsGtk);
   }
-  fs::remove_all(config);
-  fs::remove(scratch + ".out");
-  fs::remove(scratch + ".err");
+  fs::remove_all(root);
 }
 
 }  // namespace
