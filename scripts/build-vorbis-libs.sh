@@ -90,28 +90,29 @@ fi
 # --- sources ------------------------------------------------------------------------------------
 # A fresh Debian machine lists only binary packages; mirror its deb entries as deb-src entries.
 enable_deb_src() {
-  local list=/etc/apt/sources.list.d/rorovidu-deb-src.sources
+  local dir=/etc/apt/sources.list.d
   if grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' /etc/apt/sources.list \
-       /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+       "$dir"/*.list "$dir"/*.sources; then
     return 0
   fi
-  log "enabling deb-src entries in $list"
-  local text=""
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    text+="$(sed -E 's/^Types:.*$/Types: deb-src/' "$file")"$'\n\n'
+  # Entries in either format, each mirrored in its own: deb822 stanzas and one-line entries.
+  local stanzas="" lines="" file
+  for file in "$dir"/*.sources; do
+    [ -f "$file" ] && stanzas+="$(sed -E 's/^Types:.*$/Types: deb-src/' "$file")"$'\n\n'
   done
-  if [ -f /etc/apt/sources.list ]; then
-    local lines
-    lines="$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list)"
-    if [ -n "$lines" ]; then
-      list=/etc/apt/sources.list.d/rorovidu-deb-src.list
-      text="$lines"$'\n'
-    fi
+  for file in /etc/apt/sources.list "$dir"/*.list; do
+    [ -f "$file" ] && lines+="$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file")"$'\n'
+  done
+  [[ $stanzas == *[![:space:]]* || $lines == *[![:space:]]* ]] ||
+    { log "no deb entries to mirror as deb-src"; exit 1; }
+  if [[ $stanzas == *[![:space:]]* ]]; then
+    log "enabling deb-src entries in $dir/rorovidu-deb-src.sources"
+    printf '%s' "$stanzas" | "${sudo[@]}" tee "$dir/rorovidu-deb-src.sources" >/dev/null
   fi
-  [ -n "$text" ] || { log "no deb entries to mirror as deb-src"; exit 1; }
-  printf '%s' "$text" | "${sudo[@]}" tee "$list" >/dev/null
+  if [[ $lines == *[![:space:]]* ]]; then
+    log "enabling deb-src entries in $dir/rorovidu-deb-src.list"
+    printf '%s' "$lines" | "${sudo[@]}" tee "$dir/rorovidu-deb-src.list" >/dev/null
+  fi
   apt_get update -qq
 }
 
