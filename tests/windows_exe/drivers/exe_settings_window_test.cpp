@@ -141,14 +141,17 @@ XServer& TheXServer() {
 
 class ExeSettingsWindow : public WindowsProgram {
  protected:
-  // A server session left from an earlier run holds its desktop on that run's display, which is
-  // gone; this run's programs start a session of their own on this one.
-  static void SetUpTestSuite() {
+  // A server session left from an earlier run would hold its desktop on that run's display, which
+  // is gone; this run's programs start a session of their own on this one, and end it with the
+  // display.
+  static void StopWineServer() {
     const std::string prefix = "WINEPREFIX=" + Setting("ROROVIDU_WINE_PREFIX");
     Child stop({"env", prefix, "wineserver", "-k"},
                (fs::temp_directory_path() / "wineserver").string(), {});
     stop.Wait();
   }
+  static void SetUpTestSuite() { StopWineServer(); }
+  static void TearDownTestSuite() { StopWineServer(); }
 
   void SetUp() override {
     WindowsProgram::SetUp();
