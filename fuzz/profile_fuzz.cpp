@@ -75,13 +75,40 @@ void ReadAtEverySize(const char* section, const char* key, const char* defaultTe
   }
 }
 
+bool SameName(const char* a, const std::string& b) {
+  if (std::strlen(a) != b.size())
+    return false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// How often `name` stands in a names list as the list forms give it.
+int Occurrences(const char* section, const std::string& name) {
+  std::vector<char> list(1 << 16);
+  GetPrivateProfileStringA(section, nullptr, "", list.data(), static_cast<DWORD>(list.size()),
+                           cfgPath.c_str());
+  int count = 0;
+  for (const char* at = list.data(); *at != '\0'; at += std::strlen(at) + 1)
+    count += SameName(at, name) ? 1 : 0;
+  return count;
+}
+
 void WriteAndReadBack(const std::string& section, const std::string& key, const std::string& value,
                       bool nullKey, bool nullValue) {
   const char* keyArg = OrNull(key, nullKey);
   const char* valueArg = OrNull(value, nullValue || nullKey);
+  // A removal takes the first section or key of that name; one that stands twice still reads
+  // after it, as on Windows, so removals are read back only where the name is alone.
+  const bool removal = nullKey || nullValue;
+  const bool alone = !removal || (Occurrences(nullptr, section) <= 1 &&
+                                  (nullKey || Occurrences(section.c_str(), key) <= 1));
   if (!WritePrivateProfileStringA(section.c_str(), keyArg, valueArg, cfgPath.c_str()))
     return;
-  if (!Plain(section) || !Plain(key) || (!nullValue && !nullKey && !Plain(value)))
+  if (!alone || !Plain(section) || !Plain(key) || (!removal && !Plain(value)))
     return;
   char text[512];
   GetPrivateProfileStringA(section.c_str(), key.c_str(), "-absent-", text, sizeof text,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "inputs/byte_input.h"
 #include "inputs/pcm_input.h"
 #include "inputs/wav_parser.h"
+#include "inspection/content_kind.h"
 
 namespace {
 
@@ -76,7 +79,9 @@ std::optional<std::vector<std::uint8_t>> Drain(player::PcmInput& input, const Re
     if (samples.size() > (1u << 20))
       break;
   }
-  if (plan.lengthDeclared && input.totalBytes() && samples.size() != *input.totalBytes())
+  // A format with no bytes to a frame has no samples to give; the encoder refuses it by name.
+  if (plan.lengthDeclared && frame != 0 && input.totalBytes() &&
+      samples.size() != *input.totalBytes())
     Fail("the samples read differ in length from what the header declares");
   return samples;
 }
@@ -92,6 +97,10 @@ std::unique_ptr<player::PcmInput> OpenOrNull(const std::string& path) {
 // The WAV header as the parser reads it from memory, when the program reads the file directly.
 std::unique_ptr<player::PcmInput> FromMemory(const std::vector<std::uint8_t>& bytes) {
   if (!player::IsRiffWaveHead(bytes.data(), bytes.size()))
+    return nullptr;
+  // The program decodes what its head shows to be a wrapped Ogg Vorbis stream instead.
+  const std::size_t head = std::min(bytes.size(), player::kContentHeadBytes);
+  if (player::ContentKindOf(std::span(bytes.data(), head)) == player::ContentKind::RiffOggVorbis)
     return nullptr;
   auto memory = std::make_unique<player::MemoryByteInput>(bytes, true);
   try {
