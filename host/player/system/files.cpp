@@ -1,9 +1,36 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "system/files.h"
 
 namespace player {
+
+File::File(File&& other) noexcept
+    : descriptor_(other.descriptor_),
+      name_(std::move(other.name_)),
+      owned_(other.owned_),
+      regular_(other.regular_) {
+  other.descriptor_ = -1;
+  other.owned_ = false;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    descriptor_ = other.descriptor_;
+    name_ = std::move(other.name_);
+    owned_ = other.owned_;
+    regular_ = other.regular_;
+    other.descriptor_ = -1;
+    other.owned_ = false;
+  }
+  return *this;
+}
+
+File::~File() {
+  Close();
+}
 
 std::uint64_t File::Skip(std::uint64_t length) {
   if (IsRegular()) {

@@ -114,6 +114,8 @@ class File {
   friend class PendingOutput;
   File(int descriptor, std::string name, bool owned);
   [[noreturn]] void Fail(const char* what, int error) const;
+  // The one part of giving the file up that differs between systems.
+  void Close() noexcept;
 
   int descriptor_ = -1;
   std::string name_;

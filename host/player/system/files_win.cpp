@@ -222,32 +222,12 @@ File::File(int descriptor, std::string name, bool owned)
   }
 }
 
-File::File(File&& other) noexcept
-    : descriptor_(other.descriptor_),
-      name_(std::move(other.name_)),
-      owned_(other.owned_),
-      regular_(other.regular_) {
-  other.descriptor_ = -1;
-  other.owned_ = false;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (owned_ && descriptor_ >= 0)
-      _close(descriptor_);
-    descriptor_ = other.descriptor_;
-    name_ = std::move(other.name_);
-    owned_ = other.owned_;
-    regular_ = other.regular_;
-    other.descriptor_ = -1;
-    other.owned_ = false;
-  }
-  return *this;
-}
-
-File::~File() {
+// Standard streams are borrowed, not owned, so only a file this object opened is closed.
+void File::Close() noexcept {
   if (owned_ && descriptor_ >= 0)
     _close(descriptor_);
+  descriptor_ = -1;
+  owned_ = false;
 }
 
 File File::OpenForReading(const std::string& path) {
