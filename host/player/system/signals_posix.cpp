@@ -26,7 +26,9 @@ struct TemporarySlot {
   std::atomic<int> state{kFree};
   char path[PATH_MAX];
 };
-TemporarySlot temporarySlots[kSlots];
+// The slots take 4 MiB. Initialised at compile time they stay untouched zero pages until used; the
+// start-up loop the compiler emits otherwise writes every page and makes all of it resident.
+constinit TemporarySlot temporarySlots[kSlots];
 
 void RemoveRegisteredFiles() {
   for (TemporarySlot& slot : temporarySlots) {
