@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <soxr.h>
 
 #include <string>
@@ -8,20 +9,60 @@
 namespace player {
 namespace {
 
+// libsoxr brings OpenMP's run-time library with it, which sets itself up when loaded; most inputs
+// need no resampling, so the library is opened by the first input that does, and stays open.
+constexpr char kSoxrLibrary[] = "libsoxr.so.0";
+
+struct SoxrCalls {
+  decltype(&soxr_io_spec) ioSpec = nullptr;
+  decltype(&soxr_quality_spec) qualitySpec = nullptr;
+  decltype(&soxr_create) create = nullptr;
+  decltype(&soxr_process) process = nullptr;
+  decltype(&soxr_clear) clear = nullptr;
+  decltype(&soxr_delete) destroy = nullptr;
+};
+
+template <typename Call>
+void Find(void* library, const char* name, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(library, name));
+  if (call == nullptr)
+    throw InputError(std::string("cannot resample: ") + kSoxrLibrary + " lacks " + name);
+}
+
+SoxrCalls OpenSoxr() {
+  void* library = dlopen(kSoxrLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    throw InputError(std::string("cannot resample: ") + dlerror());
+  SoxrCalls calls;
+  Find(library, "soxr_io_spec", calls.ioSpec);
+  Find(library, "soxr_quality_spec", calls.qualitySpec);
+  Find(library, "soxr_create", calls.create);
+  Find(library, "soxr_process", calls.process);
+  Find(library, "soxr_clear", calls.clear);
+  Find(library, "soxr_delete", calls.destroy);
+  return calls;
+}
+
+// Set once, by whichever job first resamples; a failed opening is tried again by the next.
+const SoxrCalls& Soxr() {
+  static const SoxrCalls calls = OpenSoxr();
+  return calls;
+}
+
 class SoxrResampler final : public Resampler {
  public:
   SoxrResampler(std::uint32_t fromRate, std::uint32_t toRate, unsigned channels)
-      : channels_(channels), ratio_(double(toRate) / fromRate) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+      : calls_(Soxr()), channels_(channels), ratio_(double(toRate) / fromRate) {
+    const soxr_io_spec_t io = calls_.ioSpec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = calls_.qualitySpec(SOXR_HQ, 0);
     soxr_error_t error = nullptr;
-    soxr_ = soxr_create(fromRate, toRate, channels, &error, &io, &quality, nullptr);
+    soxr_ = calls_.create(fromRate, toRate, channels, &error, &io, &quality, nullptr);
     if (error != nullptr) {
-      soxr_delete(soxr_);
+      calls_.destroy(soxr_);
       throw InputError(std::string("cannot resample: ") + error);
     }
   }
-  ~SoxrResampler() override { soxr_delete(soxr_); }
+  ~SoxrResampler() override { calls_.destroy(soxr_); }
   SoxrResampler(const SoxrResampler&) = delete;
   SoxrResampler& operator=(const SoxrResampler&) = delete;
 
@@ -33,8 +74,8 @@ class SoxrResampler final : public Resampler {
       const std::size_t at = out.size();
       out.resize(at + room * channels_);
       std::size_t used = 0, made = 0;
-      soxr_error_t error = soxr_process(soxr_, end ? nullptr : in + taken * channels_,
-                                        frames - taken, &used, out.data() + at, room, &made);
+      soxr_error_t error = calls_.process(soxr_, end ? nullptr : in + taken * channels_,
+                                          frames - taken, &used, out.data() + at, room, &made);
       out.resize(at + made * channels_);
       if (error != nullptr)
         throw InputError(std::string("cannot resample: ") + error);
@@ -45,9 +86,10 @@ class SoxrResampler final : public Resampler {
     } while (end || taken < frames);
   }
 
-  void Reset() override { soxr_clear(soxr_); }
+  void Reset() override { calls_.clear(soxr_); }
 
  private:
+  const SoxrCalls& calls_;
   soxr_t soxr_ = nullptr;
   unsigned channels_;
   double ratio_;
