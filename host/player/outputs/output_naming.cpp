@@ -15,9 +15,11 @@ std::string OutputPathFor(const std::string& input, const std::string& extension
   if (dot != std::string::npos && dot > 0)
     name.resize(dot);
   name += "." + extension;
-  if (folder)
-    return FromFilesystemPath(ToFilesystemPath(*folder) / ToFilesystemPath(name));
-  return FromFilesystemPath(path.parent_path() / ToFilesystemPath(name));
+  std::filesystem::path output =
+      (folder ? ToFilesystemPath(*folder) : path.parent_path()) / ToFilesystemPath(name);
+  // The join uses the system's separator; on Windows an input named with "/" would otherwise
+  // give "music/album\01 song.ogg", so the whole name is spelt the system's way.
+  return FromFilesystemPath(output.make_preferred());
 }
 
 std::string NormalisedPath(const std::string& path) {

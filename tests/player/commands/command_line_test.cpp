@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,14 @@ TEST(Usage, OffersTheModulesBitratesAndNamesItsSettingsFile) {
       << usage;
 }
 
+// A name the program makes is spelt with the system's separator, whichever the input used.
+std::string SystemSpelling(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 TEST(OutputNaming, ReplacesTheExtensionBesideTheInputOrInAFolder) {
   struct Case {
     std::string input;
@@ -195,10 +204,11 @@ TEST(OutputNaming, ReplacesTheExtensionBesideTheInputOrInAFolder) {
       {"dotted.dir/track", std::nullopt, "dotted.dir/track.ogg"},
       {"two.dots.aiff", std::nullopt, "two.dots.ogg"},
       {"music/song.wav", "out", "out/song.ogg"},
+      {"music/song.wav", "out/sub", "out/sub/song.ogg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(player::OutputPathFor(c.input, "ogg", c.folder), c.expected);
+    EXPECT_EQ(player::OutputPathFor(c.input, "ogg", c.folder), SystemSpelling(c.expected));
   }
   EXPECT_EQ(player::NormalisedPath("a/./b/../song.ogg"), player::NormalisedPath("a/song.ogg"));
 }

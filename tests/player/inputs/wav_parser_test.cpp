@@ -9,6 +9,7 @@
 #include "inputs/input_error.h"
 #include "inputs/pcm_input.h"
 #include "player/wav_bytes.h"
+#include "tags/text_charset.h"
 
 namespace {
 
@@ -263,6 +264,16 @@ TEST(WavParser, ATruncatedPipeFailsWhileReading) {
   }
 }
 
+// A WAV names no character set, so an INFO text that is not UTF-8 ("caf" and 0xE9) is read in the
+// system's ANSI set. The Linux tests run in the plain C locale, whose set is UTF-8 itself, so the
+// text is taken as Latin-1; the Windows tests run with code page 932, in which 0xE9 opens a
+// two-byte character that the text cuts short.
+#ifdef _WIN32
+constexpr const char* kNonUtf8CommentRead = "caf\xEF\xBF\xBD";
+#else
+constexpr const char* kNonUtf8CommentRead = "caf\xC3\xA9";
+#endif
+
 TEST(WavParser, TakesInfoTextsBeforeAndAfterTheSamples) {
   const Bytes before =
       InfoListBody({{"INAM", "Title"}, {"IART", "Artist"}, {"IPRT", "7"}, {"ITRK", "3"}});
@@ -282,8 +293,8 @@ TEST(WavParser, TakesInfoTextsBeforeAndAfterTheSamples) {
   EXPECT_EQ(layout.tags[player::TagField::Album], "Album");
   EXPECT_EQ(layout.tags[player::TagField::Date], "2024");
   EXPECT_EQ(layout.tags[player::TagField::Genre], "Genre");
-  // A text that is not UTF-8 is read as Latin-1 in the plain C locale.
-  EXPECT_EQ(layout.tags[player::TagField::Comment], "caf\xC3\xA9");
+  EXPECT_EQ(layout.tags[player::TagField::Comment], kNonUtf8CommentRead)
+      << "read in " << player::AnsiCharset();
   // Looking past the samples must leave the input at the first of them.
   Bytes first(4);
   ASSERT_EQ(input.Read(first.data(), 4), 4u);
