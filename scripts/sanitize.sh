@@ -19,14 +19,11 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROROVIDU_BUILD_
 cmake --build "$build" -j "$jobs"
 
 # The programs the tests start inherit these, so the host program and the module are checked too.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
-lsan="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+# GCC 12's leak checker misreads the dynamic TLS it learns of through __tls_get_addr on Debian 12's
+# glibc and crashes in its own scan (encodes with threads or a downmix, now and then); without
+# that interception dynamic TLS is no root, which can only make more blocks look lost, never hide
+# one.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
+export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# GCC 12's leak checker misreads the dynamic TLS of a downmixing encode on this glibc and
-# crashes in its own scan; those tests run with thread-local storage left out of the roots,
-# which can only make more blocks look lost, never hide one.
-tls_crash='^ConversionCli\.'
-LSAN_OPTIONS="$lsan" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 \
-  -E "$tls_crash" "$@"
-LSAN_OPTIONS="$lsan:use_tls=0" ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  --timeout 900 -R "$tls_crash" --no-tests=error "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 "$@"
