@@ -24,9 +24,10 @@
 
 // Xlib's macros (True, None, Status...) stay out of everything included before.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "support/x_connection.h"
 
 namespace {
 
@@ -38,33 +39,15 @@ using support::ReadFileBytes;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Windows come and go while the test looks at them; an error about one that has gone is no
-// reason to stop.
-int IgnoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
 class XServer {
  public:
-  XServer() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreErrors); }
-  ~XServer() {
-    if (display_ != nullptr)
-      XCloseDisplay(display_);
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  bool connected() const { return display_ != nullptr; }
+  bool connected() const { return connection_.connected(); }
 
   // The program's window once it is on the screen: GTK marks its windows with the process id.
   std::optional<Window> WaitForWindowOf(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (auto window = ViewableWindowOf(pid, DefaultRootWindow(display_)))
-        return window;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    return connection_.WaitForWindow(
+        [&](Window window) { return PidOf(window) == pid && connection_.Viewable(window); },
+        std::chrono::milliseconds(20), kPatience);
   }
 
   // There is no window manager to give the window the keyboard; the test gives it itself.
@@ -98,29 +81,8 @@ class XServer {
     return pid;
   }
 
-  std::optional<Window> ViewableWindowOf(pid_t pid, Window parent) {
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, parent, &root, &parentOfParent, &children, &count) == 0)
-      return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      XWindowAttributes attributes{};
-      if (PidOf(children[i]) == pid &&
-          XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      } else {
-        found = ViewableWindowOf(pid, children[i]);
-      }
-    }
-    if (children != nullptr)
-      XFree(children);
-    return found;
-  }
-
-  Display* display_;
+  support::XConnection connection_;
+  Display* display_ = connection_.display();
 };
 
 // One connection for the whole run: when its last client leaves, the X server resets, and for a

@@ -15,8 +15,9 @@
 
 // Xlib's macros (True, None, Status...) stay out of everything included before.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "support/x_connection.h"
 
 namespace exetest {
 namespace {
@@ -27,12 +28,6 @@ constexpr const char* kKeys[] = {"UseChannelCoupling", "Bitrate",     "Quality",
                                  "LPF CutOff Freq",    "MinBitrate",  "MaxBitrate",
                                  "UseBitrateLimit",    "UseHardLimit"};
 
-// Windows come and go while the test looks at them; an error about one that has gone is no
-// reason to stop.
-int IgnoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
 struct Pixels {
   int width = 0;
   int height = 0;
@@ -42,25 +37,13 @@ struct Pixels {
 
 class XServer {
  public:
-  XServer() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreErrors); }
-  ~XServer() {
-    if (display_ != nullptr)
-      XCloseDisplay(display_);
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  bool connected() const { return display_ != nullptr; }
+  bool connected() const { return connection_.connected(); }
 
   // Wine names its windows' class after the program; the dialog is the one of any size.
   std::optional<Window> WaitForDialog() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (auto window = FindDialog(DefaultRootWindow(display_)))
-        return window;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
+    return connection_.WaitForWindow(
+        [&](Window window) { return IsOurs(window) && connection_.Viewable(window, 100); },
+        std::chrono::milliseconds(50), kPatience);
   }
 
   std::string NameOf(Window window) {
@@ -101,35 +84,19 @@ class XServer {
   }
 
  private:
-  std::optional<Window> FindDialog(Window parent) {
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, parent, &root, &parentOfParent, &children, &count) == 0)
-      return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      XClassHint hint{};
-      XWindowAttributes attributes{};
-      const bool ours = XGetClassHint(display_, children[i], &hint) != 0 &&
-                        hint.res_class != nullptr && std::string(hint.res_class) == "rorovidu.exe";
-      if (hint.res_name != nullptr)
-        XFree(hint.res_name);
-      if (hint.res_class != nullptr)
-        XFree(hint.res_class);
-      if (ours && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable && attributes.width > 100) {
-        found = children[i];
-      } else {
-        found = FindDialog(children[i]);
-      }
-    }
-    if (children != nullptr)
-      XFree(children);
-    return found;
+  bool IsOurs(Window window) {
+    XClassHint hint{};
+    const bool ours = XGetClassHint(display_, window, &hint) != 0 && hint.res_class != nullptr &&
+                      std::string(hint.res_class) == "rorovidu.exe";
+    if (hint.res_name != nullptr)
+      XFree(hint.res_name);
+    if (hint.res_class != nullptr)
+      XFree(hint.res_class);
+    return ours;
   }
 
-  Display* display_;
+  support::XConnection connection_;
+  Display* display_ = connection_.display();
 };
 
 // One connection for the whole run: when its last client leaves, the X server resets, and for a
