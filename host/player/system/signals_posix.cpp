@@ -24,7 +24,7 @@ constexpr int kSlots = 1024;
 enum SlotState : int { kFree, kFilling, kHeld };
 struct TemporarySlot {
   std::atomic<int> state{kFree};
-  char path[PATH_MAX];
+  char path[PATH_MAX] = {};
 };
 // The slots take 4 MiB. Initialised at compile time they stay untouched zero pages until used; the
 // start-up loop the compiler emits otherwise writes every page and makes all of it resident.
