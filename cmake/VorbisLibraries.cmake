@@ -10,6 +10,18 @@ set(ROROVIDU_VORBIS_FLAGS "-O3 -ffast-math -fsigned-char" CACHE STRING
     "Compiler flags of the tuned libvorbis and libogg")
 # Faster still, but the result runs only on processors like the build machine's.
 option(ROROVIDU_VORBIS_MARCH_NATIVE "Build the tuned libraries with -march=native" OFF)
+# On x86-64, libvorbis a second time for x86-64-v3 (AVX2, FMA; most processors since 2015), picked
+# when the program starts on a processor that has those instructions; every other one runs the
+# baseline copy. Not with -march=native, which is one processor's code already.
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+   AND CMAKE_C_COMPILER_ID MATCHES "GNU|Clang")
+  set(_rorovidu_v3_default ON)
+else()
+  set(_rorovidu_v3_default OFF)
+endif()
+option(ROROVIDU_VORBIS_X86_64_V3
+       "Also build the tuned libraries for x86-64-v3 and choose between the two at run time"
+       ${_rorovidu_v3_default})
 set(ROROVIDU_VORBIS_CACHE "${PROJECT_BINARY_DIR}/vorbis-libs" CACHE PATH
     "Where the tuned libraries and their sources are kept")
 
@@ -40,14 +52,19 @@ function(rorovidu_vorbis_target_flags out)
   set(${out} "${flags}" PARENT_SCOPE)
 endfunction()
 
-# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix.
+# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix. A fourth
+# argument puts that prefix before the global names of the libvorbis archives.
 function(rorovidu_vorbis_prefix out flags)
   rorovidu_vorbis_host(host)
-  message(STATUS "Tuned libvorbis for ${host}: ${flags}")
+  set(renaming "")
+  if(ARGC GREATER 2)
+    set(renaming --symbol-prefix ${ARGV2})
+  endif()
+  message(STATUS "Tuned libvorbis for ${host}: ${flags} ${ARGV2}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
             bash ${_rorovidu_vorbis_builder} --cache ${ROROVIDU_VORBIS_CACHE} --host ${host}
-            --flags "${flags}"
+            --flags "${flags}" ${renaming}
     OUTPUT_VARIABLE output RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "Building the tuned libvorbis failed (${result})")
@@ -74,14 +91,44 @@ function(rorovidu_vorbis_static_target name prefix flags)
   endforeach()
 endfunction()
 
+# rorovidu_vorbis_build (vorbis_build/) says which build this is; with two copies of libvorbis
+# it is also the set of public functions that forward to the copy the processor runs best.
+set(ROROVIDU_VORBIS_DISPATCH OFF)
 if(ROROVIDU_VORBIS STREQUAL "system")
   pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+  set(ROROVIDU_VORBIS_BUILD_TEXT "the system's shared build")
   add_library(rorovidu_vorbis INTERFACE)
-  target_link_libraries(rorovidu_vorbis INTERFACE PkgConfig::VORBIS)
+  target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build PkgConfig::VORBIS)
 elseif(ROROVIDU_VORBIS STREQUAL "tuned")
   rorovidu_vorbis_target_flags(_rorovidu_vorbis_flags)
-  rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}")
-  rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX} "${_rorovidu_vorbis_flags}")
+  if(ROROVIDU_VORBIS_X86_64_V3 AND NOT ROROVIDU_VORBIS_MARCH_NATIVE)
+    if(_rorovidu_vorbis_flags MATCHES "-flto")
+      message(FATAL_ERROR "ROROVIDU_VORBIS_X86_64_V3 renames the libraries' names, which "
+                          "link-time-optimisation objects do not allow: turn one of them off")
+    endif()
+    set(ROROVIDU_VORBIS_DISPATCH ON)
+    rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}"
+                           rorovidu_vorbis_base_)
+    rorovidu_vorbis_prefix(_rorovidu_vorbis_v3_prefix "${_rorovidu_vorbis_flags} -march=x86-64-v3"
+                           rorovidu_vorbis_v3_)
+    add_library(rorovidu_vorbis INTERFACE)
+    target_include_directories(rorovidu_vorbis SYSTEM INTERFACE ${ROROVIDU_VORBIS_PREFIX}/include)
+    target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build)
+    # After the forwarding functions, which name both copies; one libogg serves them both.
+    set(ROROVIDU_VORBIS_ARCHIVES
+        ${ROROVIDU_VORBIS_PREFIX}/lib/libvorbisenc.a ${_rorovidu_vorbis_v3_prefix}/lib/libvorbisenc.a
+        ${ROROVIDU_VORBIS_PREFIX}/lib/libvorbis.a ${_rorovidu_vorbis_v3_prefix}/lib/libvorbis.a
+        ${ROROVIDU_VORBIS_PREFIX}/lib/libogg.a m)
+  else()
+    rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}")
+    rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX} "${_rorovidu_vorbis_flags}")
+    target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build)
+    if(ROROVIDU_VORBIS_MARCH_NATIVE)
+      set(ROROVIDU_VORBIS_BUILD_TEXT "static tuned build for this machine's processor")
+    else()
+      set(ROROVIDU_VORBIS_BUILD_TEXT "static tuned build")
+    endif()
+  endif()
 else()
   message(FATAL_ERROR "ROROVIDU_VORBIS is '${ROROVIDU_VORBIS}': use system or tuned")
 endif()

@@ -5,7 +5,10 @@
 # for the same build returns at once. The fetched and unpacked sources stay in CACHE as well.
 #
 # Usage: scripts/build-vorbis-libs.sh --cache DIR [--host native|TRIPLET] [--flags "CFLAGS"]
-#                                     [--jobs N]
+#                                     [--symbol-prefix PREFIX] [--jobs N]
+# --symbol-prefix puts PREFIX before every global name the libvorbis and libvorbisenc archives
+# define (and before each use of one), so builds for different processors can be linked into one
+# program side by side.
 # The prefix (with include/, lib/ and lib/pkgconfig/) is the last line written to stdout; all
 # progress goes to stderr. CC, AR and RANLIB in the environment override the compiler tools.
 set -euo pipefail
@@ -17,12 +20,13 @@ usage() {
   exit "${1:-2}"
 }
 
-cache="" host="native" flags="-O2" jobs="$(nproc 2>/dev/null || echo 2)"
+cache="" host="native" flags="-O2" symbol_prefix="" jobs="$(nproc 2>/dev/null || echo 2)"
 while [ $# -gt 0 ]; do
   case "$1" in
     --cache) cache="${2:?}"; shift 2 ;;
     --host) host="${2:?}"; shift 2 ;;
     --flags) flags="${2-}"; shift 2 ;;
+    --symbol-prefix) symbol_prefix="${2:?}"; shift 2 ;;
     --jobs) jobs="${2:?}"; shift 2 ;;
     -h|--help) usage 0 ;;
     *) usage ;;
@@ -69,6 +73,8 @@ ranlib="${RANLIB:-${tool_prefix}gcc-ranlib}"
 if [ -n "$tool_prefix" ] && ! command -v "$ar" >/dev/null; then
   ar="${AR:-${tool_prefix}ar}" ranlib="${RANLIB:-${tool_prefix}ranlib}"
 fi
+nm="${NM:-${tool_prefix}nm}"
+objcopy="${OBJCOPY:-${tool_prefix}objcopy}"
 command -v "$cc" >/dev/null || { log "no compiler $cc"; exit 1; }
 
 # --- the key ------------------------------------------------------------------------------------
@@ -77,6 +83,7 @@ read -r ogg_pkg ogg_ver <<<"$(source_of libogg-dev)"
 read -r vorbis_pkg vorbis_ver <<<"$(source_of libvorbis-dev)"
 compiler="$("$cc" --version | head -n 1)"
 key_text="$ogg_pkg=$ogg_ver $vorbis_pkg=$vorbis_ver host=$host cc=$compiler flags=$flags"
+[ -z "$symbol_prefix" ] || key_text+=" symbol-prefix=$symbol_prefix"
 key="$host-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
 prefix="$cache/$key"
 
@@ -169,6 +176,22 @@ log "building $ogg_pkg $ogg_ver and $vorbis_pkg $vorbis_ver for $host with: $fla
 build_one "$ogg_src" "$work/ogg"
 build_one "$vorbis_src" "$work/vorbis" --with-ogg="$prefix" --disable-docs --disable-examples \
   --disable-oggtest
+if [ -n "$symbol_prefix" ]; then
+  case "$flags" in
+    *-flto*) log "--symbol-prefix cannot rename link-time-optimisation objects"; exit 1 ;;
+  esac
+  # libogg keeps its names: one copy of it serves every prefixed libvorbis. So does libvorbisfile,
+  # which calls only libvorbis's public functions, whatever answers to those names.
+  archives=("$prefix"/lib/libvorbis.a "$prefix"/lib/libvorbisenc.a)
+  "$nm" -g --defined-only "${archives[@]}" |
+    awk -v p="$symbol_prefix" 'NF == 3 && $2 ~ /^[A-Z]$/ { print $3, p $3 }' |
+    sort -u >"$prefix/lib/symbol-prefix.map"
+  [ -s "$prefix/lib/symbol-prefix.map" ] || { log "no global names found to prefix"; exit 1; }
+  for archive in "${archives[@]}"; do
+    "$objcopy" --redefine-syms="$prefix/lib/symbol-prefix.map" "$archive"
+  done
+  log "prefixed $(wc -l <"$prefix/lib/symbol-prefix.map") names with $symbol_prefix"
+fi
 printf '%s' "$key_text" >"$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <vorbis/codec.h>
+
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/usage_error.h"
@@ -11,6 +13,7 @@
 #include "system/module_loader.h"
 #include "system/program_arguments.h"
 #include "system/terminal.h"
+#include "vorbis_build/vorbis_build.h"
 
 #ifndef ROROVIDU_VERSION
 #define ROROVIDU_VERSION "unknown"
@@ -46,6 +49,7 @@ int Run(const std::vector<std::string>& arguments) {
   }
   if (first == "--version" || first == "version") {
     std::puts("rorovidu " ROROVIDU_VERSION);
+    std::printf("libvorbis: %s (%s)\n", vorbis_version_string(), vorbis_build::Description());
     return 0;
   }
   for (const Command& command : kCommands) {

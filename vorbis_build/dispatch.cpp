@@ -1,0 +1,58 @@
+// The program and the module link two copies of libvorbis, compiled from the same source for
+// every x86-64 processor and for x86-64-v3, each with its global names prefixed. Every public
+// function here forwards to one copy, the same for the whole process, so a stream is encoded
+// from start to end by one set of code: the copies share no state and their results differ in
+// the last bits, so mixing them within a stream would be wrong even where it happened to work.
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "code_choice.h"
+#include "vorbis_build/vorbis_build.h"
+#include "vorbis_functions.h"
+
+extern "C" const float* vorbis_window(vorbis_dsp_state* v, int W);
+
+#define ROROVIDU_DECLARE_COPIES(type, name, parameters, arguments) \
+  type rorovidu_vorbis_base_##name parameters;                     \
+  type rorovidu_vorbis_v3_##name parameters;
+extern "C" {
+ROROVIDU_VORBIS_FUNCTIONS(ROROVIDU_DECLARE_COPIES)
+}
+
+namespace vorbis_build {
+namespace {
+
+Code ProcessCode() {
+  // Decided on first use and never again: a stream begun with one copy must end with it.
+  static const Code code = [] {
+    __builtin_cpu_init();
+    const CodeChoice choice =
+        ChooseCode(std::getenv(kCodeVariable), __builtin_cpu_supports("x86-64-v3") != 0);
+    if (!choice.warning.empty())
+      std::fprintf(stderr, "rorovidu: %s\n", choice.warning.c_str());
+    return choice.code;
+  }();
+  return code;
+}
+
+}  // namespace
+
+const char* Description() {
+  return ProcessCode() == Code::kX86_64_V3 ? "static tuned build, x86-64-v3 code"
+                                           : "static tuned build, baseline x86-64 code";
+}
+
+}  // namespace vorbis_build
+
+// Default visibility, as the library's own names have: shared libraries in the same process that
+// call libvorbis (Debian's libvorbisfile, libsndfile) then reach the same copy as this code.
+#define ROROVIDU_FORWARD(type, name, parameters, arguments)                             \
+  extern "C" __attribute__((visibility("default"))) type name parameters {              \
+    return vorbis_build::ProcessCode() == vorbis_build::Code::kX86_64_V3                \
+               ? rorovidu_vorbis_v3_##name arguments                                    \
+               : rorovidu_vorbis_base_##name arguments;                                 \
+  }
+ROROVIDU_VORBIS_FUNCTIONS(ROROVIDU_FORWARD)
