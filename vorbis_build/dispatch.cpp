@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "code_choice.h"
+#include "processor_level.h"
 #include "vorbis_build/vorbis_build.h"
 #include "vorbis_functions.h"
 
@@ -28,9 +29,7 @@ namespace {
 Code ProcessCode() {
   // Decided on first use and never again: a stream begun with one copy must end with it.
   static const Code code = [] {
-    __builtin_cpu_init();
-    const CodeChoice choice =
-        ChooseCode(std::getenv(kCodeVariable), __builtin_cpu_supports("x86-64-v3") != 0);
+    const CodeChoice choice = ChooseCode(std::getenv(kCodeVariable), ProcessorHasX86_64_V3());
     if (!choice.warning.empty())
       std::fprintf(stderr, "rorovidu: %s\n", choice.warning.c_str());
     return choice.code;

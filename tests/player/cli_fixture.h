@@ -128,8 +128,8 @@ class PlayerCli : public testing::Test {
     return child.Wait();
   }
 
-  Result RunTool(std::vector<std::string> command) {
-    Child child(command, root_ + "/tool", {});
+  Result RunTool(std::vector<std::string> command, Child::Setup setup = {}) {
+    Child child(command, root_ + "/tool", setup);
     return child.Wait();
   }
 

@@ -1,6 +1,8 @@
 // Whatever libvorbis build the module links (Debian's shared one or ours, tuned and static), its
 // output must be the library's own: the audio pages equal those of a bare encode loop linked with
 // the same libraries, and the independent decoders give back exactly as many frames as went in.
+// Our build carries a second copy for x86-64-v3 processors; both copies are held to that, the
+// baseline one by asking for it through the environment.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <tuple>
+
+#include <vorbis/codec.h>
+
 #include "player/cli_fixture.h"
 #include "player/ogg_pages.h"
+#include "processor_level.h"
 
 namespace playertest {
 namespace {
@@ -38,10 +45,20 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-class VorbisLibraries : public PlayerCli, public testing::WithParamInterface<Case> {};
+// The variable that picks the copy; empty asks for the automatic choice, whatever the test's own
+// environment holds.
+Child::Setup CodeRequest(const std::string& value) {
+  Child::Setup setup;
+  setup.environment = {"ROROVIDU_VORBIS_CPU=" + value};
+  return setup;
+}
+
+class VorbisLibraries : public PlayerCli,
+                        public testing::WithParamInterface<std::tuple<Case, const char*>> {};
 
 TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
-  const Case& c = GetParam();
+  const Case& c = std::get<0>(GetParam());
+  const Child::Setup code = CodeRequest(std::get<1>(GetParam()));
   std::vector<std::string> source;
   std::int64_t frames = 0;
   if (c.testSignalSeconds > 0) {
@@ -53,13 +70,13 @@ TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
   }
   std::vector<std::string> encode{"encode", "--quiet", c.mode, c.value, "-o", Path("module.ogg")};
   encode.insert(encode.end(), source.begin(), source.end());
-  Result module = Run(encode);
+  Result module = Run(encode, code);
   ASSERT_EQ(module.exitCode, 0) << module.err;
 
   std::vector<std::string> loop{ROROVIDU_BARE_ENCODE_LOOP, c.mode, c.value};
   loop.insert(loop.end(), source.begin(), source.end());
   loop.push_back(Path("loop.ogg"));
-  Result bare = RunTool(loop);
+  Result bare = RunTool(loop, code);
   ASSERT_EQ(bare.exitCode, 0) << bare.err;
 
   const std::vector<Bytes> modulePages = AudioPages(ReadBytes(Path("module.ogg")));
@@ -80,10 +97,71 @@ TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
   EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Path("oggdec.raw"))), frames * frameBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, VorbisLibraries, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& testInfo) {
-                           return testInfo.param.name;
+INSTANTIATE_TEST_SUITE_P(Modes, VorbisLibraries,
+                         testing::Combine(testing::ValuesIn(kCases),
+                                          testing::Values("", "baseline")),
+                         [](const testing::TestParamInfo<VorbisLibraries::ParamType>& testInfo) {
+                           const std::string code = std::get<1>(testInfo.param);
+                           return std::get<0>(testInfo.param).name +
+                                  (code.empty() ? std::string("") : "_" + code);
                          });
+
+using VorbisBuild = PlayerCli;
+
+#ifdef ROROVIDU_VORBIS_DISPATCH
+const bool kDispatching = true;
+#else
+const bool kDispatching = false;
+#endif
+
+// What the program reports of its libvorbis, and what the environment can change about it.
+TEST_F(VorbisBuild, VersionSaysWhichCodeRuns) {
+  const bool v3 = vorbis_build::ProcessorHasX86_64_V3();
+  const std::string best = v3 ? "x86-64-v3 code" : "baseline x86-64 code";
+  struct Request {
+    const char* request;
+    std::string code;     // what a dispatching build runs
+    const char* warning;  // on standard error, from a dispatching build only
+  };
+  const Request requests[] = {
+      {"", best, ""},
+      {"baseline", "baseline x86-64 code", ""},
+      {"x86-64-v3", best,
+       v3 ? "" : "lacks x86-64-v3 instructions; using baseline"},
+      {"avx2", best, "ROROVIDU_VORBIS_CPU=avx2 is neither baseline nor x86-64-v3; ignored"},
+  };
+  for (const Request& c : requests) {
+    SCOPED_TRACE(c.request);
+    Result version = Run({"--version"}, CodeRequest(c.request));
+    ASSERT_EQ(version.exitCode, 0) << version.err;
+#ifdef ROROVIDU_VORBIS_DISPATCH
+    const std::string build = "static tuned build, " + c.code;
+    if (*c.warning == '\0')
+      EXPECT_EQ(version.err, "");
+    else
+      EXPECT_TRUE(Contains(version.err, c.warning)) << version.err;
+#else
+    const std::string build = ROROVIDU_VORBIS_BUILD_TEXT;
+    EXPECT_EQ(version.err, "");
+#endif
+    const std::string line = "libvorbis: " + std::string(vorbis_version_string()) + " (" + build + ")";
+    EXPECT_TRUE(Contains(version.out, "\n" + line + "\n")) << version.out;
+  }
+}
+
+// The module carries its own copy of the choice: on a processor with x86-64-v3 the two copies'
+// streams differ in their last bits, so the module's stream shows which copy it ran.
+TEST_F(VorbisBuild, TheModuleEncodesWithTheChosenCopy) {
+  const std::vector<std::string> encode{"encode", "--quiet", "-q", "0.40", "--test-signal", "12"};
+  std::vector<std::string> automatic = encode, baseline = encode;
+  automatic.insert(automatic.end(), {"-o", Path("automatic.ogg")});
+  baseline.insert(baseline.end(), {"-o", Path("baseline.ogg")});
+  ASSERT_EQ(Run(automatic, CodeRequest("")).exitCode, 0);
+  ASSERT_EQ(Run(baseline, CodeRequest("baseline")).exitCode, 0);
+  const bool differ =
+      AudioPages(ReadBytes(Path("automatic.ogg"))) != AudioPages(ReadBytes(Path("baseline.ogg")));
+  EXPECT_EQ(differ, kDispatching && vorbis_build::ProcessorHasX86_64_V3());
+}
 
 }  // namespace
 }  // namespace playertest
