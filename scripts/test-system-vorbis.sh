@@ -8,5 +8,5 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$here" -B "$here/build-system" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROROVIDU_VORBIS=system \
   -DROROVIDU_BUILD_BENCH=OFF >/dev/null
 cmake --build "$here/build-system" -j "$jobs" --target vorbis_libraries_test
-ctest --test-dir "$here/build-system" -R '^Modes/VorbisLibraries\.' --output-on-failure -j "$jobs" \
+ctest --test-dir "$here/build-system" -R '^(Modes/VorbisLibraries|VorbisBuild)\.' --output-on-failure -j "$jobs" \
   --no-tests=error

@@ -19,7 +19,8 @@ CodeChoice ChooseCode(const char* request, bool processorHasV3) {
     if (processorHasV3)
       return {Code::kX86_64_V3, {}};
     // Running it anyway would end in an illegal instruction part-way through an encode.
-    return {Code::kBaseline, prefix + ": this processor lacks x86-64-v3 instructions; using baseline"};
+    return {Code::kBaseline,
+            prefix + ": this processor lacks x86-64-v3 instructions; using baseline"};
   }
   return {best, prefix + " is neither baseline nor x86-64-v3; ignored"};
 }

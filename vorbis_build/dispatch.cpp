@@ -44,14 +44,21 @@ const char* Description() {
                                            : "static tuned build, baseline x86-64 code";
 }
 
+const char* HelpText() {
+  return "\n"
+         "On processors with AVX2 and FMA (x86-64-v3) libvorbis runs code built for them, whose\n"
+         "streams differ from other processors' in their last bits; ROROVIDU_VORBIS_CPU=baseline\n"
+         "in the environment gives the stream every x86-64 processor gives.\n";
+}
+
 }  // namespace vorbis_build
 
 // Default visibility, as the library's own names have: shared libraries in the same process that
 // call libvorbis (Debian's libvorbisfile, libsndfile) then reach the same copy as this code.
-#define ROROVIDU_FORWARD(type, name, parameters, arguments)                             \
-  extern "C" __attribute__((visibility("default"))) type name parameters {              \
-    return vorbis_build::ProcessCode() == vorbis_build::Code::kX86_64_V3                \
-               ? rorovidu_vorbis_v3_##name arguments                                    \
-               : rorovidu_vorbis_base_##name arguments;                                 \
+#define ROROVIDU_FORWARD(type, name, parameters, arguments)                \
+  extern "C" __attribute__((visibility("default"))) type name parameters { \
+    return vorbis_build::ProcessCode() == vorbis_build::Code::kX86_64_V3   \
+               ? rorovidu_vorbis_v3_##name arguments                       \
+               : rorovidu_vorbis_base_##name arguments;                    \
   }
 ROROVIDU_VORBIS_FUNCTIONS(ROROVIDU_FORWARD)

@@ -7,4 +7,8 @@ const char* Description() {
   return ROROVIDU_VORBIS_BUILD_TEXT;
 }
 
+const char* HelpText() {
+  return "";
+}
+
 }  // namespace vorbis_build

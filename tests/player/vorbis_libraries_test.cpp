@@ -126,8 +126,7 @@ TEST_F(VorbisBuild, VersionSaysWhichCodeRuns) {
   const Request requests[] = {
       {"", best, ""},
       {"baseline", "baseline x86-64 code", ""},
-      {"x86-64-v3", best,
-       v3 ? "" : "lacks x86-64-v3 instructions; using baseline"},
+      {"x86-64-v3", best, v3 ? "" : "lacks x86-64-v3 instructions; using baseline"},
       {"avx2", best, "ROROVIDU_VORBIS_CPU=avx2 is neither baseline nor x86-64-v3; ignored"},
   };
   for (const Request& c : requests) {
@@ -144,9 +143,14 @@ TEST_F(VorbisBuild, VersionSaysWhichCodeRuns) {
     const std::string build = ROROVIDU_VORBIS_BUILD_TEXT;
     EXPECT_EQ(version.err, "");
 #endif
-    const std::string line = "libvorbis: " + std::string(vorbis_version_string()) + " (" + build + ")";
+    const std::string line =
+        "libvorbis: " + std::string(vorbis_version_string()) + " (" + build + ")";
     EXPECT_TRUE(Contains(version.out, "\n" + line + "\n")) << version.out;
   }
+  // Only a build that makes the choice tells how to override it.
+  Result help = Run({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  EXPECT_EQ(Contains(help.out, "ROROVIDU_VORBIS_CPU=baseline"), kDispatching) << help.out;
 }
 
 // The module carries its own copy of the choice: on a processor with x86-64-v3 the two copies'

@@ -24,7 +24,8 @@ TEST(CodeChoice, FollowsTheRequestOnlyWhereTheProcessorCanRunIt) {
       {"baseline", false, Code::kBaseline, ""},
       {"x86-64-v3", true, Code::kX86_64_V3, ""},
       {"x86-64-v3", false, Code::kBaseline,
-       "ROROVIDU_VORBIS_CPU=x86-64-v3: this processor lacks x86-64-v3 instructions; using baseline"},
+       "ROROVIDU_VORBIS_CPU=x86-64-v3: this processor lacks x86-64-v3 instructions; using "
+       "baseline"},
       // Near misses are not guesses at what was meant: the automatic choice, and a word why.
       {"Baseline", true, Code::kX86_64_V3,
        "ROROVIDU_VORBIS_CPU=Baseline is neither baseline nor x86-64-v3; ignored"},

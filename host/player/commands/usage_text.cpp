@@ -1,7 +1,9 @@
 #include <map>
+#include <string>
 
 #include "commands/command_line.h"
 #include "inputs/pcm_input.h"
+#include "vorbis_build/vorbis_build.h"
 
 namespace player {
 namespace {
@@ -19,7 +21,7 @@ constexpr const char* kGeneral =
     "  info [FILE]                 describe the encoder module, or an Ogg Vorbis file\n"
     "  unwrap IN.wav OUT.ogg       take the Ogg Vorbis stream out of a RIFF-wrapped file\n"
     "  help [COMMAND]              this text, or that of one command\n"
-    "  --version                   the program's version\n"
+    "  --version                   the program's version and which libvorbis it encodes with\n"
     "\n"
     "Exit status: 0 when everything worked, 1 when a file failed, 2 for a wrong command line,\n"
     "130 after Ctrl-C.\n";
@@ -109,7 +111,7 @@ const std::map<std::string, std::string>& CommandTexts() {
 }  // namespace
 
 std::string UsageText() {
-  return kGeneral;
+  return std::string(kGeneral) + vorbis_build::HelpText();
 }
 
 std::string CommandUsage(const std::string& command) {

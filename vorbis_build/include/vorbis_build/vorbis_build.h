@@ -8,4 +8,8 @@ namespace vorbis_build {
 // "static tuned build, x86-64-v3 code" and the like.
 const char* Description();
 
+// What --help says of the build: empty, or a paragraph (with a blank line before it) on the
+// choice the build makes and how to override it.
+const char* HelpText();
+
 }  // namespace vorbis_build
