@@ -10,7 +10,7 @@
 # define (and before each use of one), so builds for different processors can be linked into one
 # program side by side.
 # The prefix (with include/, lib/ and lib/pkgconfig/) is the last line written to stdout; all
-# progress goes to stderr. CC, AR and RANLIB in the environment override the compiler tools.
+# progress goes to stderr. CC, AR, RANLIB, NM and OBJCOPY in the environment override the tools.
 set -euo pipefail
 
 usage() {
