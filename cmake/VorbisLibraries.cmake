@@ -52,8 +52,8 @@ function(rorovidu_vorbis_target_flags out)
   set(${out} "${flags}" PARENT_SCOPE)
 endfunction()
 
-# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix. A fourth
-# argument puts that prefix before the global names of the libvorbis archives.
+# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix. A third
+# argument is put before the global names of the libvorbis archives.
 function(rorovidu_vorbis_prefix out flags)
   rorovidu_vorbis_host(host)
   set(renaming "")
@@ -102,9 +102,11 @@ if(ROROVIDU_VORBIS STREQUAL "system")
 elseif(ROROVIDU_VORBIS STREQUAL "tuned")
   rorovidu_vorbis_target_flags(_rorovidu_vorbis_flags)
   if(ROROVIDU_VORBIS_X86_64_V3 AND NOT ROROVIDU_VORBIS_MARCH_NATIVE)
-    if(_rorovidu_vorbis_flags MATCHES "-flto")
-      message(FATAL_ERROR "ROROVIDU_VORBIS_X86_64_V3 renames the libraries' names, which "
-                          "link-time-optimisation objects do not allow: turn one of them off")
+    # Renamed archives cannot hold link-time-optimisation objects, and two copies would share
+    # one profile's file names: such flag sets are measured with one copy.
+    if(_rorovidu_vorbis_flags MATCHES "-flto|-fprofile-")
+      message(FATAL_ERROR "ROROVIDU_VORBIS_FLAGS '${_rorovidu_vorbis_flags}' need one copy of the "
+                          "libraries: -DROROVIDU_VORBIS_X86_64_V3=OFF")
     endif()
     set(ROROVIDU_VORBIS_DISPATCH ON)
     rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}"

@@ -56,10 +56,10 @@ const char* HelpText() {
 // Hidden like the rest of our code: shared libraries in the same process that call libvorbis
 // themselves (Debian's libvorbisfile and libsndfile) keep to the system's copy, whole, instead of
 // finding some of its functions here and the others there.
-#define ROROVIDU_FORWARD(type, name, parameters, arguments)                \
-  extern "C" type name parameters { \
-    return vorbis_build::ProcessCode() == vorbis_build::Code::kX86_64_V3   \
-               ? rorovidu_vorbis_v3_##name arguments                       \
-               : rorovidu_vorbis_base_##name arguments;                    \
+#define ROROVIDU_FORWARD(type, name, parameters, arguments)              \
+  extern "C" type name parameters {                                      \
+    return vorbis_build::ProcessCode() == vorbis_build::Code::kX86_64_V3 \
+               ? rorovidu_vorbis_v3_##name arguments                     \
+               : rorovidu_vorbis_base_##name arguments;                  \
   }
 ROROVIDU_VORBIS_FUNCTIONS(ROROVIDU_FORWARD)
