@@ -10,10 +10,11 @@ set(ROROVIDU_VORBIS_FLAGS "-O3 -ffast-math -fsigned-char" CACHE STRING
     "Compiler flags of the tuned libvorbis and libogg")
 # Faster still, but the result runs only on processors like the build machine's.
 option(ROROVIDU_VORBIS_MARCH_NATIVE "Build the tuned libraries with -march=native" OFF)
-# On x86-64, libvorbis a second time for x86-64-v3 (AVX2, FMA; most processors since 2015), picked
-# when the program starts on a processor that has those instructions; every other one runs the
-# baseline copy. Not with -march=native, which is one processor's code already.
-if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+# On x86 (64-bit, and 32-bit Windows), libvorbis a second time for x86-64-v3 (AVX2, FMA; most
+# processors since 2015), picked when the program starts on a processor that has those
+# instructions; every other one runs the baseline copy. Not with -march=native, which is one
+# processor's code already.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$"
    AND CMAKE_C_COMPILER_ID MATCHES "GNU|Clang")
   set(_rorovidu_v3_default ON)
 else()

@@ -183,8 +183,17 @@ if [ -n "$symbol_prefix" ]; then
   # libogg keeps its names: one copy of it serves every prefixed libvorbis. So does libvorbisfile,
   # which calls only libvorbis's public functions, whatever answers to those names.
   archives=("$prefix"/lib/libvorbis.a "$prefix"/lib/libvorbisenc.a)
+  # 32-bit Windows objects spell every C name with a leading underscore; the prefix goes after it.
+  case "$host" in
+    i[3-6]86-*-mingw* | i[3-6]86-*-cygwin*) underscore="_" ;;
+    *) underscore="" ;;
+  esac
   "$nm" -g --defined-only "${archives[@]}" |
-    awk -v p="$symbol_prefix" 'NF == 3 && $2 ~ /^[A-Z]$/ { print $3, p $3 }' |
+    awk -v p="$symbol_prefix" -v u="$underscore" 'NF == 3 && $2 ~ /^[A-Z]$/ {
+      name = $3
+      if (u != "" && substr(name, 1, 1) != u) next
+      print name, u p substr(name, length(u) + 1)
+    }' |
     sort -u >"$prefix/lib/symbol-prefix.map"
   [ -s "$prefix/lib/symbol-prefix.map" ] || { log "no global names found to prefix"; exit 1; }
   for archive in "${archives[@]}"; do

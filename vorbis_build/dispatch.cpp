@@ -39,16 +39,23 @@ Code ProcessCode() {
 
 }  // namespace
 
+#if defined(__x86_64__)
+constexpr const char* kBaselineDescription = "static tuned build, baseline x86-64 code";
+#else
+// The 32-bit build's baseline already asks for SSE2.
+constexpr const char* kBaselineDescription = "static tuned build, baseline SSE2 code";
+#endif
+
 const char* Description() {
   return ProcessCode() == Code::kX86_64_V3 ? "static tuned build, x86-64-v3 code"
-                                           : "static tuned build, baseline x86-64 code";
+                                           : kBaselineDescription;
 }
 
 const char* HelpText() {
   return "\n"
          "On processors with AVX2 and FMA (x86-64-v3) libvorbis runs code built for them, whose\n"
          "streams differ from other processors' in their last bits; ROROVIDU_VORBIS_CPU=baseline\n"
-         "in the environment gives the stream every x86-64 processor gives.\n";
+         "in the environment gives the stream every processor gives.\n";
 }
 
 }  // namespace vorbis_build

@@ -17,6 +17,7 @@
 
 #include "exe_fixture.h"
 #include "player/ogg_pages.h"
+#include "processor_level.h"
 
 namespace exetest {
 namespace {
@@ -130,6 +131,45 @@ INSTANTIATE_TEST_SUITE_P(SampleFormats, ExeFormats, testing::ValuesIn(kLayouts),
                          });
 
 using ExeCli = WindowsProgram;
+
+// The Windows build carries libvorbis for SSE2 and for x86-64-v3; Wine runs the code natively, on
+// this machine's processor, so the choice the program makes is the one Windows would make here.
+// The baseline copy, asked for through the environment, must still be the library's own output.
+TEST_F(ExeCli, EncodesWithTheCopyOfLibvorbisTheProcessorSuits) {
+  const bool v3 = ROROVIDU_VORBIS_DISPATCH && vorbis_build::ProcessorHasX86_64_V3();
+  const std::vector<std::string> automatic{"ROROVIDU_VORBIS_CPU="};
+  const std::vector<std::string> baseline{"ROROVIDU_VORBIS_CPU=baseline"};
+  struct Request {
+    const std::vector<std::string>& environment;
+    const char* code;
+  };
+  for (const Request& r : {Request{automatic, v3 ? "x86-64-v3 code" : "baseline SSE2 code"},
+                           Request{baseline, "baseline SSE2 code"}}) {
+    Result version = Run({"--version"}, r.environment);
+    ASSERT_EQ(version.exitCode, 0) << version.err;
+    const std::string expected = ROROVIDU_VORBIS_DISPATCH
+                                     ? std::string("static tuned build, ") + r.code
+                                     : "static tuned build";
+    EXPECT_NE(version.out.find("libvorbis: Xiph.Org libVorbis"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("(" + expected + ")"), std::string::npos) << version.out;
+  }
+
+  WriteBytes(Path("input.wav"), ToneWav(Samples::S16, 2, kFrames));
+  ASSERT_EQ(Run({"encode", "--quiet", "-q", "0.40", "-o", "automatic.ogg", "input.wav"}, automatic)
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"encode", "--quiet", "-q", "0.40", "-o", "baseline.ogg", "input.wav"}, baseline)
+                .exitCode,
+            0);
+  Result bare = RunTool(UnderWine(Setting("ROROVIDU_BARE_ENCODE_LOOP"),
+                                  {"-q", "0.40", "input.wav", "loop.ogg"}, baseline));
+  ASSERT_EQ(bare.exitCode, 0) << bare.err;
+  const auto baselinePages = playertest::AudioPages(ReadBytes(Path("baseline.ogg")));
+  ASSERT_FALSE(baselinePages.empty());
+  EXPECT_TRUE(baselinePages == playertest::AudioPages(ReadBytes(Path("loop.ogg"))))
+      << "the baseline copy's stream is not the bare loop's";
+  EXPECT_EQ(playertest::AudioPages(ReadBytes(Path("automatic.ogg"))) != baselinePages, v3);
+}
 
 // On a Japanese system the program takes Japanese names from the wide command line, opens and
 // names files with them, and hands the tags to the module in the ANSI code page (CP932); the

@@ -167,25 +167,29 @@ class WindowsProgram : public testing::Test {
   std::string Path(const std::string& name) const { return work_ + "/" + name; }
 
   // A Windows program under Wine, started in the work folder so that bare names are its files.
-  std::vector<std::string> UnderWine(const std::string& program,
-                                     std::vector<std::string> arguments) const {
-    std::vector<std::string> command{
-        "env", "-C", work_, Setting("ROROVIDU_WINE_RUN"), Setting("ROROVIDU_WINE_PREFIX"), program};
+  // `environment` ("NAME=value") reaches the Windows program, as Wine passes on what it is given.
+  std::vector<std::string> UnderWine(const std::string& program, std::vector<std::string> arguments,
+                                     const std::vector<std::string>& environment = {}) const {
+    std::vector<std::string> command{"env", "-C", work_};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(),
+                   {Setting("ROROVIDU_WINE_RUN"), Setting("ROROVIDU_WINE_PREFIX"), program});
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
   }
 
   // The program, with the test's own settings folder for the commands that read settings.
-  std::vector<std::string> Command(std::vector<std::string> arguments) const {
+  std::vector<std::string> Command(std::vector<std::string> arguments,
+                                   const std::vector<std::string>& environment = {}) const {
     if (!arguments.empty() &&
         (arguments[0] == "encode" || arguments[0] == "settings" || arguments[0] == "info")) {
       arguments.insert(arguments.begin() + 1, {"--config-dir", WindowsPath(config_)});
     }
-    return UnderWine(program_, std::move(arguments));
+    return UnderWine(program_, std::move(arguments), environment);
   }
 
-  Result Run(std::vector<std::string> arguments) {
-    Child child(Command(std::move(arguments)), root_ + "/run", {});
+  Result Run(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
+    Child child(Command(std::move(arguments), environment), root_ + "/run", {});
     return child.Wait();
   }
 
