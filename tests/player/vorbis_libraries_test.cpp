@@ -54,7 +54,7 @@ Child::Setup CodeRequest(const std::string& value) {
 }
 
 class VorbisLibraries : public PlayerCli,
-                        public testing::WithParamInterface<std::tuple<Case, const char*>> {};
+                        public testing::WithParamInterface<std::tuple<Case, std::string>> {};
 
 TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
   const Case& c = std::get<0>(GetParam());
@@ -99,7 +99,7 @@ TEST_P(VorbisLibraries, AudioPagesEqualABareLoopsAndDecodeToTheInputLength) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, VorbisLibraries,
                          testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values("", "baseline")),
+                                          testing::Values(std::string(), std::string("baseline"))),
                          [](const testing::TestParamInfo<VorbisLibraries::ParamType>& testInfo) {
                            const std::string code = std::get<1>(testInfo.param);
                            return std::get<0>(testInfo.param).name +
