@@ -8,7 +8,7 @@ set_property(CACHE ROROVIDU_VORBIS PROPERTY STRINGS system tuned)
 # Flags for the tuned build; the processor flags a target needs are added to them.
 set(ROROVIDU_VORBIS_FLAGS "-O3 -ffast-math -fsigned-char" CACHE STRING
     "Compiler flags of the tuned libvorbis and libogg")
-# Faster still, but the result runs only on processors like the build machine's.
+# One copy for the build machine's processor; the result runs only on processors like it.
 option(ROROVIDU_VORBIS_MARCH_NATIVE "Build the tuned libraries with -march=native" OFF)
 # On x86 (64-bit, and 32-bit Windows), libvorbis a second time for x86-64-v3 (AVX2, FMA; most
 # processors since 2015), picked when the program starts on a processor that has those
