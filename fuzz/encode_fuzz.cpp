@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "inspection/ogg_inspector.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"

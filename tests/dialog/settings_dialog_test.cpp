@@ -11,7 +11,7 @@
 
 #include "dialog/settings_dialog_template.h"
 #include "encoder_setup/encoder_config.h"
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "platform/win_ui.h"
 #include "settings/settings_path.h"
 #include "settings_facts/bitrate_table.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "encoder/rorovidu_enc.h"
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "ogg_reading.h"
 #include "settings/encoder_cfg.h"
 #include "settings/settings_path.h"

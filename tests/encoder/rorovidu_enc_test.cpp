@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"
 #include "support/track_info_builder.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "encoder/rorovidu_enc.h"
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "ogg_reading.h"
 #include "settings/settings_path.h"
 #include "support/memory_source.h"

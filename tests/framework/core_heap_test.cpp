@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "vss/core.h"
 
 namespace {

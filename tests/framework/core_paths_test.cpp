@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"

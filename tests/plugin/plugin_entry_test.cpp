@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "loaded_module.h"
 #include "platform/win_ui.h"
 #include "support/temp_settings_folder.h"

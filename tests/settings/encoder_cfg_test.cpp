@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "settings/param_ranges.h"
 #include "settings/settings_path.h"
 #include "settings_facts/bitrate_table.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "settings/encoder_cfg.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"

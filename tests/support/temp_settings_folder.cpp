@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 
 namespace support {
 

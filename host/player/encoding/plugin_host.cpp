@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "system/files.h"
 #include "vss/result_codes.h"
 

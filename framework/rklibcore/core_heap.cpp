@@ -1,7 +1,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "vss/core.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "settings_folder.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"

@@ -2,7 +2,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host_control.h"
+#include "framework/host_control.h"
 #include "registries.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"
