@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "framework/host_control.h"
+#include "fuzz_input.h"
 #include "inspection/ogg_inspector.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"
