@@ -80,6 +80,8 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
     planned.job.inputTags = options.inputTags;
     planned.job.inputCharset = options.inputCharset.value_or("");
     planned.job.conversion = {options.resample, options.downmix};
+    planned.job.modeGiven = options.settings.ModeGiven();
+    planned.job.quiet = options.quiet;
     if (input == "-" && folder) {
       planned.refusal = "standard input has no name to name the output after; give -o FILE";
     } else if (options.output && !folder) {

@@ -1,10 +1,12 @@
 #include "encoding/encode_job.h"
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "commands/commands.h"
+#include "encoding/quality_fallback.h"
 #include "encoding/status_text.h"
 #include "inputs/audio_source.h"
 #include "inputs/input_error.h"
@@ -12,6 +14,7 @@
 #include "inputs/test_signal_input.h"
 #include "outputs/file_stream.h"
 #include "outputs/output_target.h"
+#include "settings_facts/format_quality.h"
 #include "system/files.h"
 #include "system/interrupt.h"
 #include "tags/input_fields.h"
@@ -49,6 +52,34 @@ class FinishOnExit {
   ProgressBoard::Job* job_;
 };
 
+// Settings that came from the settings file alone are a wish for a size, not a demand for
+// managed bitrate: where it has no tuning for the input, the quality nearest that size encodes.
+std::optional<std::string> FallBackToQuality(VorbisEncParam& settings,
+                                             const VSSWaveFormat& format) {
+  const int channels = format.channels;
+  const long rate = static_cast<long>(format.samplesPerSec);
+  if (settings.Bitrate < 0 || channels == 0 || rate == 0 ||
+      ManagedBitrateFits(settings, channels, rate)) {
+    return std::nullopt;
+  }
+  const std::optional<QualityChoice> choice = NearestQuality(settings, channels, rate);
+  if (!choice)
+    return std::nullopt;
+  char note[200];
+  char quality[rorovidu::kReadoutSize];
+  rorovidu::FormatQuality(quality, choice->quality);
+  std::snprintf(note, sizeof note,
+                "managed bitrate has no tuning for %d kbps at %ld Hz with %d %s; encoding at "
+                "quality %s (about %ld kbps) instead",
+                static_cast<int>(settings.Bitrate), rate, channels,
+                channels == 1 ? "channel" : "channels", quality,
+                (choice->nominalBitrate + 500) / 1000);
+  settings.Bitrate = -1;
+  settings.Quality = choice->quality;
+  settings.Flags &= ~(FlagBitrateLimit | FlagHardLimit);
+  return note;
+}
+
 JobOutcome Failed(std::string message) {
   return {JobState::Failed, std::move(message)};
 }
@@ -75,11 +106,17 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
       job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input),
       job.conversion);
   const VSSWaveFormat format = input->format();
-  if (std::optional<std::string> notice = input->notice())
+  if (std::optional<std::string> notice = input->notice(); notice && !job.quiet)
     board.Message(FileMessage(job.input, *notice));
   RecordSplit tags = TagsFor(*input, job);
   std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(tags.record);
   ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);
+  if (!job.modeGiven) {
+    if (std::optional<std::string> note = FallBackToQuality(*settings.get(), format); note) {
+      if (!job.quiet)
+        board.Message(FileMessage(job.input, *note));
+    }
+  }
 
   OutputTarget output(job.output);
   if (output.IsTerminal()) {
@@ -114,7 +151,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   create.progressProc = &OnProgress;
   create.progressData = reinterpret_cast<std::uintptr_t>(&progress);
 
-  PassContext pass{format, *settings.get(), output.name(), 0};
+  PassContext pass{format, *settings.get(), output.name(), 0, job.conversion.rate.has_value()};
   if (VssULong status = encoder.Create(create); status != 0)
     return Failed(DescribeStatus(status, pass));
   const VssULong status = encoder.ProcessData();

@@ -24,6 +24,10 @@ struct EncodeJob {
   bool inputTags = true;
   std::string inputCharset;
   Conversion conversion;  // of WAV INFO texts that are not UTF-8; empty: the locale's
+  // The command line chose the mode (-q, -b, limits): the settings are used as they are. Without
+  // that, an input managed bitrate has no tuning for is encoded in quality mode instead.
+  bool modeGiven = false;
+  bool quiet = false;  // notes about the input stay unsaid; failures are still reported
 };
 
 enum class JobState { Encoded, Failed, Cancelled };

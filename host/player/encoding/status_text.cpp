@@ -1,7 +1,9 @@
 #include "encoding/status_text.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "encoding/quality_fallback.h"
 #include "outputs/file_stream.h"
 #include "settings_facts/format_quality.h"
 #include "system/files.h"
@@ -51,14 +53,19 @@ std::string SetupAdvice(const PassContext& context) {
   if (channels > kMostVorbisChannels)
     return Format("; a Vorbis stream holds at most %u channels", kMostVorbisChannels);
   if (context.settings.Bitrate >= 0) {
-    // The library tunes managed bitrate per rate and per bitrate for each channel, so at a rate
-    // it knows well another bitrate may do, and elsewhere resampling to such a rate helps.
-    const bool tunedRate = rate == 44100 || rate == 48000;
+    // The library tunes managed bitrate per rate and per bitrate for each channel, so where some
+    // bitrates work at this rate they are the advice; elsewhere resampling to a rate it knows
+    // well helps, unless the rate is the one the user resampled to.
+    std::string other;
+    if (std::optional<BitrateRange> range = ManagedBitrateRange(static_cast<int>(channels), rate))
+      other = Format(", or a bitrate from %d to %d kbps", range->lowest, range->highest);
+    else if (!context.resampled)
+      other = ", or --resample 48000";
     return Format(
-        "; managed bitrate has no tuning for %d kbps at %u Hz with %u %s: use quality "
-        "mode (-q 0.40), or %s",
-        context.settings.Bitrate, rate, channels, channels == 1 ? "channel" : "channels",
-        tunedRate ? "another bitrate" : "--resample 48000");
+               "; managed bitrate has no tuning for %d kbps at %u Hz with %u %s: use quality "
+               "mode (-q 0.40)",
+               context.settings.Bitrate, rate, channels, channels == 1 ? "channel" : "channels") +
+           other;
   }
   if (context.settings.Quality < kLowestQuality)
     return "; quality mode goes from -0.10 to 1.00";

@@ -15,6 +15,7 @@ struct PassContext {
   VorbisEncParam settings{};  // as handed to the encoder
   std::string outputName;     // for messages
   int streamError = 0;        // the output stream's system error, 0 when it had none
+  bool resampled = false;     // the rate is one the user asked for with --resample
 };
 
 // "16-bit integer PCM", "32-bit float", "no channels (16-bit integer PCM)".

@@ -25,6 +25,11 @@ struct SettingsEdits {
   std::optional<bool> bitrateLimit;
   std::optional<bool> hardLimit;
   std::optional<bool> coupling;
+
+  // Whether the edits choose between quality mode and managed bitrate or shape the latter.
+  bool ModeGiven() const {
+    return quality || bitrate || minBitrate || maxBitrate || bitrateLimit || hardLimit;
+  }
 };
 
 // Parsers for the option values; they throw UsageError naming the option and what it accepts.

@@ -77,14 +77,26 @@ TEST(StatusText, TurnsEachStatusIntoWordsAboutTheFile) {
         "out.ogg", 0},
        "the encoder refused these settings: 8000 Hz, 1 channel, 352 kbps within 48-352 kbps (hard "
        "limit), low-pass 20000 Hz, no channel coupling; managed bitrate has no tuning for 352 kbps "
-       "at 8000 Hz with 1 channel: use quality mode (-q 0.40), or --resample 48000"},
+       "at 8000 Hz with 1 channel: use quality mode (-q 0.40), or a bitrate from 48 to 85 kbps"},
+      {"managed mode at a rate with no managed tuning at all",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(1, 2, 96000, 16), Settings(128, 40), "out.ogg", 0},
+       "the encoder refused these settings: 96000 Hz, 2 channels, 128 kbps; managed bitrate has no "
+       "tuning for 128 kbps at 96000 Hz with 2 channels: use quality mode (-q 0.40), or --resample "
+       "48000"},
+      // Resampling to the rate the user chose would undo the choice.
+      {"managed mode at a rate the user resampled to",
+       VSS_ERR_ENCODER_SETUP,
+       {Format(3, 2, 96000, 32), Settings(128, 40), "out.ogg", 0, true},
+       "the encoder refused these settings: 96000 Hz, 2 channels, 128 kbps; managed bitrate has no "
+       "tuning for 128 kbps at 96000 Hz with 2 channels: use quality mode (-q 0.40)"},
       // At the rates it knows best the bitrate is the cause, and resampling would not help.
       {"managed mode at a bitrate too low for the channels",
        VSS_ERR_ENCODER_SETUP,
        {Format(1, 1, 44100, 16), Settings(48, 40), "out.ogg", 0},
        "the encoder refused these settings: 44100 Hz, 1 channel, 48 kbps; managed bitrate has no "
-       "tuning for 48 kbps at 44100 Hz with 1 channel: use quality mode (-q 0.40), or another "
-       "bitrate"},
+       "tuning for 48 kbps at 44100 Hz with 1 channel: use quality mode (-q 0.40), or a bitrate "
+       "from 64 to 352 kbps"},
       {"the disk filled up",
        player::kStatusStreamFailed,
        {Format(1, 2, 44100, 16), Settings(-1, 40), "out.ogg", ENOSPC},
