@@ -258,13 +258,6 @@ TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
            .chunk("data", {})
            .build(),
        "unsupported sample format: no channels"},
-      {"cut.wav",
-       playertest::WavBuilder()
-           .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
-           .chunkDeclaring("data", 40000, pcm)
-           .build(),
-       "truncated WAV file: the data chunk declares 40000 bytes of samples, the file holds only "
-       "4000"},
       {"garbage.wav", garbage, "damaged WAV file: no chunk header at byte 36"},
       {"text.wav", Bytes(text.begin(), text.end()), "cannot read this file"},
   };
@@ -382,6 +375,57 @@ TEST_F(PlayerCli, ReadsAPipeAndWritesStandardOutput) {
   WriteBytes(Path("stdout.ogg"), Bytes(toStdout.out.begin(), toStdout.out.end()));
   ExpectCleanDecode(Path("stdout.ogg"));
   EXPECT_EQ(DecodeWithVorbisfile(Path("stdout.ogg")).frames, 44100);
+}
+
+// A WAV cut inside its samples, by name or through a pipe as `head -c` leaves it, is encoded as
+// far as it goes and kept, with one warning naming both counts; the exit status stays that of a
+// success with warnings, as for oggenc and flac.
+TEST_F(PlayerCli, EncodesTheFramesOfACutWavAndWarns) {
+  const Bytes pcm =
+      support::PackSamples(support::SampleFormat::S16, support::MakeTones(2, 30000, 44100));
+  const Bytes cut = playertest::WavBuilder()
+                        .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                        .chunkDeclaring("data", 4 * 44100, pcm)
+                        .build();
+  WriteBytes(Path("cut.wav"), cut);
+  const std::string warning =
+      "the input is cut short: its WAV header declares 44100 sample frames, it holds 30000; the "
+      "output holds those";
+  struct Case {
+    const char* name;
+    bool pipe;
+    const char* riff;
+  };
+  const Case cases[] = {
+      {"by name", false, ""}, {"by name, wrapped", false, "--riff"}, {"from a pipe", true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = Path(*c.riff ? "out.wav" : "out.ogg");
+    std::vector<std::string> arguments{"encode", "-o", output, c.pipe ? "-" : Path("cut.wav")};
+    if (*c.riff)
+      arguments.insert(arguments.begin() + 1, c.riff);
+    Child::Setup setup;
+    setup.stdinPipe = c.pipe;
+    Child child(Command(arguments), root_ + "/run", setup);
+    if (c.pipe) {
+      child.Feed(cut);
+      child.CloseInput();
+    }
+    Result result = child.Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "rorovidu: " + (c.pipe ? std::string("standard input") : Path("cut.wav")) +
+                  ": warning: " + warning + "\n");
+    if (!*c.riff) {
+      ExpectCleanDecode(output);
+      EXPECT_EQ(DecodeWithVorbisfile(output).frames, 30000);
+    } else {
+      Result info = Run({"info", output});
+      EXPECT_EQ(info.exitCode, 0) << info.out;
+      EXPECT_TRUE(Contains(info.out, "30000")) << info.out;
+    }
+    fs::remove(output);
+  }
 }
 
 TEST_F(PlayerCli, AFullDiskIsReportedAndTheDeviceStaysADevice) {

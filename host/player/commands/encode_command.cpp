@@ -144,6 +144,8 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
                                             : JobOutcome{JobState::Failed, plan[i].refusal};
       if (outcomes[i].state == JobState::Failed)
         board.Message(FileMessage(plan[i].job.input, outcomes[i].message));
+      if (outcomes[i].state == JobState::Encoded && !outcomes[i].message.empty())
+        board.Message(FileMessage(plan[i].job.input, "warning: " + outcomes[i].message));
       if (outcomes[i].state == JobState::Encoded && summary)
         board.Message(FormatJobSummary(outcomes[i].figures));
     }

@@ -175,7 +175,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   output.Commit();
   figures.elapsedSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return {JobState::Encoded, {}, figures};
+  return {JobState::Encoded, input->warning().value_or(""), figures};
 }
 
 }  // namespace

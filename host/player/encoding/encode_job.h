@@ -34,7 +34,7 @@ enum class JobState { Encoded, Failed, Cancelled };
 
 struct JobOutcome {
   JobState state;
-  std::string message;      // why it failed
+  std::string message;      // why it failed; for an encoded job, a warning about its input
   JobFigures figures = {};  // of an encoded job
 };
 

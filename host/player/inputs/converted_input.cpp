@@ -70,6 +70,8 @@ class ConvertedInput final : public PcmInput {
 
   const VSSWaveFormat& format() const override { return format_; }
   const TrackTags& tags() const override { return input_->tags(); }
+  std::optional<std::string> notice() const override { return input_->notice(); }
+  std::optional<std::string> warning() const override { return input_->warning(); }
 
   // An estimate once resampled: the converter's delay makes the count differ by a few frames.
   std::optional<std::uint64_t> totalBytes() const override {

@@ -28,6 +28,9 @@ class PcmInput {
   virtual const TrackTags& tags() const = 0;
   // A word for the user about the input itself (that it is lossy already), shown once.
   virtual std::optional<std::string> notice() const { return std::nullopt; }
+  // A warning about what reading found (that the input ended before its header said it would),
+  // for once the input has been read to its end; the samples read are still good.
+  virtual std::optional<std::string> warning() const { return std::nullopt; }
 };
 
 class RandomAccessInput;

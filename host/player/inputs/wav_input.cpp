@@ -12,11 +12,25 @@ namespace {
 class WavInput : public PcmInput {
  public:
   WavInput(std::unique_ptr<ByteInput> input, WavLayout layout)
-      : input_(std::move(input)), layout_(std::move(layout)), remaining_(layout_.dataBytes) {}
+      : input_(std::move(input)),
+        layout_(std::move(layout)),
+        remaining_(layout_.dataBytes),
+        declared_(layout_.declaredDataBytes) {}
 
   const VSSWaveFormat& format() const override { return layout_.format; }
   std::optional<std::uint64_t> totalBytes() const override { return layout_.dataBytes; }
   const TrackTags& tags() const override { return layout_.tags; }
+
+  std::optional<std::string> warning() const override {
+    const std::size_t frameBytes = layout_.format.blockAlign;
+    if (!declared_ || frameBytes == 0)
+      return std::nullopt;
+    const std::uint64_t found =
+        layout_.declaredDataBytes ? *layout_.dataBytes / frameBytes : delivered_ / frameBytes;
+    return "the input is cut short: its WAV header declares " +
+           std::to_string(*declared_ / frameBytes) + " sample frames, it holds " +
+           std::to_string(found) + "; the output holds those";
+  }
 
   std::size_t Read(void* buffer, std::size_t length) override {
     const std::size_t frameBytes = layout_.format.blockAlign;
@@ -30,9 +44,10 @@ class WavInput : public PcmInput {
     if (remaining_) {
       *remaining_ -= got;
       if (got < wanted) {
-        throw InputError("truncated WAV file: the data chunk declares " +
-                         std::to_string(*layout_.dataBytes) +
-                         " bytes of samples, the input ended after " + std::to_string(delivered_));
+        // A stream cut short, as `head -c` leaves one: what arrived is encoded, and the warning
+        // says how much was missing. Nothing more is read, so the end is where the input ended.
+        declared_ = layout_.dataBytes;
+        remaining_ = 0;
       }
     }
     // A stream of open length may stop inside a frame; that part of a frame is no sample.
@@ -45,6 +60,7 @@ class WavInput : public PcmInput {
     input_->SeekTo(layout_.dataOffset);
     remaining_ = layout_.dataBytes;
     delivered_ = 0;
+    declared_ = layout_.declaredDataBytes;
     return true;
   }
 
@@ -53,6 +69,7 @@ class WavInput : public PcmInput {
   WavLayout layout_;
   std::optional<std::uint64_t> remaining_;
   std::uint64_t delivered_ = 0;
+  std::optional<std::uint64_t> declared_;  // the data chunk's size, once the input proved shorter
 };
 
 }  // namespace

@@ -180,12 +180,10 @@ WavLayout ParseWavHeader(ByteInput& input) {
         if (inputSize)
           layout.dataBytes = *inputSize - body;
       } else {
-        if (runsPast) {
-          throw InputError("truncated WAV file: the data chunk declares " + std::to_string(size) +
-                           " bytes of samples, the file holds only " +
-                           std::to_string(*inputSize - body));
-        }
-        layout.dataBytes = size;
+        // The samples that are there are still music; the reader warns at their end.
+        layout.dataBytes = runsPast ? *inputSize - body : size;
+        if (runsPast)
+          layout.declaredDataBytes = size;
       }
       if (layout.dataBytes && layout.format.blockAlign > 0 && !layout.needsDecoding) {
         *layout.dataBytes -= *layout.dataBytes % layout.format.blockAlign;

@@ -20,6 +20,9 @@ struct WavLayout {
   std::uint64_t dataOffset = 0;
   // PCM bytes of whole frames; nothing when the header leaves the length open (a stream).
   std::optional<std::uint64_t> dataBytes;
+  // What the data chunk declares, when the file holds fewer bytes than that (dataBytes then
+  // counts the whole frames it holds).
+  std::optional<std::uint64_t> declaredDataBytes;
   TrackTags tags;
 };
 
@@ -27,7 +30,8 @@ struct WavLayout {
 bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length);
 
 // Reads from the start of `input` and leaves it at the first sample byte. Throws InputError for
-// a file that is no WAVE file, is damaged, or is shorter than its header says.
+// a file that is no WAVE file or is damaged; a file cut inside its samples is read as far as it
+// goes.
 WavLayout ParseWavHeader(ByteInput& input);
 
 }  // namespace player

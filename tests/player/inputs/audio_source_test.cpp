@@ -99,21 +99,40 @@ TEST(HostAudioSource, ReportsAnUnknownLengthAsMinusOne) {
   EXPECT_EQ(length, -1);
 }
 
+// An input that fails while being read.
+class FailingInput final : public player::PcmInput {
+ public:
+  FailingInput() {
+    format_.formatTag = 1;
+    format_.channels = 2;
+    format_.samplesPerSec = 44100;
+    format_.bitsPerSample = 16;
+    format_.blockAlign = 4;
+  }
+  const VSSWaveFormat& format() const override { return format_; }
+  std::optional<std::uint64_t> totalBytes() const override { return 4000; }
+  std::size_t Read(void*, std::size_t) override {
+    throw player::InputError("damaged FLAC stream: lost sync");
+  }
+  bool Rewind() override { return false; }
+  const player::TrackTags& tags() const override { return tags_; }
+
+ private:
+  VSSWaveFormat format_{};
+  player::TrackTags tags_;
+};
+
 // A damaged input must not look like a short but complete one: the source says so and stays
 // at its end.
-TEST(HostAudioSource, ATruncatedInputEndsTheSamplesAndIsRemembered) {
-  auto input = OpenMemory(WavBuilder()
-                              .chunk("fmt ", FormatBody(1, 2, 44100, 16))
-                              .chunkDeclaring("data", 4000, Counting(400))
-                              .build(),
-                          false);
-  player::HostAudioSource source(*input);
+TEST(HostAudioSource, AFailedReadEndsTheSamplesAndIsRemembered) {
+  FailingInput input;
+  player::HostAudioSource source(input);
   Bytes buffer(4096);
   VssULong delivered = 1;
   source.Read(buffer.data(), static_cast<VssULong>(buffer.size()), &delivered);
   EXPECT_EQ(delivered, 0u);
   ASSERT_TRUE(source.failed());
-  EXPECT_NE(source.failure().find("truncated WAV file"), std::string::npos) << source.failure();
+  EXPECT_EQ(source.failure(), "damaged FLAC stream: lost sync");
   source.Read(buffer.data(), static_cast<VssULong>(buffer.size()), &delivered);
   EXPECT_EQ(delivered, 0u);
 }

@@ -220,10 +220,6 @@ TEST(WavParser, RefusesDamagedFilesWithAReason) {
            .chunk("data", Counting(9))
            .build(),
        true, "block align 3 does not fit 2 channels of 16 bits"},
-      {"a data chunk longer than the file",
-       WavBuilder().chunk("fmt ", fmt).chunkDeclaring("data", 1000, Counting(100)).build(), true,
-       "truncated WAV file: the data chunk declares 1000 bytes of samples, the file holds only "
-       "100"},
       {"a chunk longer than the file",
        WavBuilder().chunk("fmt ", fmt).chunkDeclaring("LIST", 500, Counting(20)).build(), true,
        "the 'LIST' chunk at byte 36 runs past the end of the file"},
@@ -247,20 +243,45 @@ TEST(WavParser, RefusesDamagedFilesWithAReason) {
   }
 }
 
-// On a pipe the length cannot be checked beforehand; the shortfall shows when the samples stop.
-TEST(WavParser, ATruncatedPipeFailsWhileReading) {
-  const Bytes file = WavBuilder()
-                         .chunk("fmt ", FormatBody(1, 2, 44100, 16))
-                         .chunkDeclaring("data", 1000, Counting(100))
-                         .build();
-  auto input = OpenMemory(file, false);
-  Bytes buffer(4096);
-  try {
-    input->Read(buffer.data(), buffer.size());
-    ADD_FAILURE() << "a short data chunk was taken as the whole";
-  } catch (const player::InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("truncated WAV file"), std::string::npos)
-        << error.what();
+// A WAV cut inside its samples (`head -c` of a file) still holds music: the whole frames that
+// are there are read, on a file as on a pipe, and the warning says how many the header declared.
+TEST(WavParser, ACutDataChunkIsReadAsFarAsItGoesAndWarned) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool seekable;
+    std::size_t frames;
+    std::optional<std::string> warning;
+  };
+  const Bytes cut = WavBuilder()
+                        .chunk("fmt ", FormatBody(1, 2, 44100, 16))
+                        .chunkDeclaring("data", 1000, Counting(102))
+                        .build();
+  const Bytes whole =
+      WavBuilder().chunk("fmt ", FormatBody(1, 2, 44100, 16)).chunk("data", Counting(100)).build();
+  const std::string expected =
+      "the input is cut short: its WAV header declares 250 sample frames, it holds 25; the "
+      "output holds those";
+  const Case cases[] = {
+      {"a cut file", cut, true, 25, expected},
+      {"a cut pipe", cut, false, 25, expected},
+      {"a whole file", whole, true, 25, std::nullopt},
+      {"a whole pipe", whole, false, 25, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto input = OpenMemory(c.file, c.seekable);
+    Bytes buffer(4096);
+    std::size_t total = 0;
+    while (std::size_t got = input->Read(buffer.data(), 64))
+      total += got;
+    EXPECT_EQ(total, c.frames * 4);
+    EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
+    EXPECT_EQ(input->warning(), c.warning);
+    if (c.seekable) {
+      ASSERT_TRUE(input->Rewind());
+      EXPECT_EQ(input->Read(buffer.data(), buffer.size()), c.frames * 4);
+    }
   }
 }
 

@@ -211,8 +211,6 @@ TEST_F(ExeCli, JapaneseNamesAndTagsReachFilesCommentsAndInfoTexts) {
 // file, no temporary one, every existing file with its old bytes.
 TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
   const Bytes older = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'};
-  Bytes truncated = ToneWav(Samples::S16, 2, 4410);
-  truncated.resize(truncated.size() / 2);
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, Bytes>> files;  // written before the run
@@ -226,11 +224,6 @@ TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
        {"encode", "--quiet", "--force", "song.wav"},
        1,
        "reads WAV files"},
-      {"a truncated input",
-       {{"cut.wav", truncated}, {"cut.ogg", older}},
-       {"encode", "--quiet", "--force", "cut.wav"},
-       1,
-       "truncated WAV file"},
       {"an output onto its input",
        {{"song.wav", ToneWav(Samples::S16, 1, 4410)}},
        {"encode", "--quiet", "--riff", "song.wav"},
@@ -265,6 +258,21 @@ TEST_F(ExeCli, RefusalsLeaveNoFileAndDamageNone) {
     for (const auto& [name, bytes] : c.files)
       EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
   }
+}
+
+// A WAV cut inside its samples is encoded as far as it goes, with a warning, as on Linux.
+TEST_F(ExeCli, EncodesTheFramesOfACutWavAndWarns) {
+  Bytes cut = ToneWav(Samples::S16, 2, 4410);
+  const std::size_t header = cut.size() - 4410 * 4;
+  cut.resize(header + 2000 * 4 + 3);
+  WriteBytes(Path("cut.wav"), cut);
+  Result result = Run({"encode", "--quiet", "cut.wav"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.err,
+                       "cut.wav: warning: the input is cut short: its WAV header "
+                       "declares 4410 sample frames, it holds 2000"))
+      << result.err;
+  EXPECT_EQ(DecodeOnLinux(Path("cut.ogg"), 2).oggdecFrames, 2000);
 }
 
 // --force replaces a read-only output, which Windows itself refuses to replace, and the new file
