@@ -217,4 +217,41 @@ TEST_F(PlayerCli, RefusesBeforeAnyEncodingStarts) {
   EXPECT_EQ(DecodeWithVorbisfile(Path("a.ogg")).frames, 8820);
 }
 
+// A trailing separator names a folder: it is made with its parents, as oggenc makes it, and takes
+// the outputs of one input or of several. Without one a missing name is a file, which several
+// inputs cannot share; a file where the folder should be is said as such.
+TEST_F(PlayerCli, AnOutputNameEndingInASeparatorIsAFolderMadeWithItsParents) {
+  const std::string one = MakeWav("one.wav", 0.2);
+  const std::string two = MakeWav("two.wav", 0.2);
+  WriteBytes(Path("plain"), {'x'});
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> outputs;  // expected afterwards, below the work folder
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one input", {"-o", Path("new/deeper/"), one}, 0, {"new/deeper/one.ogg"}, ""},
+      {"two inputs", {"-o", Path("made/"), one, two}, 0, {"made/one.ogg", "made/two.ogg"}, ""},
+      {"two inputs, no separator",
+       {"-o", Path("missing"), one, two},
+       2,
+       {},
+       "ending in / makes it if missing"},
+      {"a file in the way", {"-o", Path("plain/"), one}, 1, {}, "cannot create the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"encode"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Result result = Run(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+    for (const std::string& output : c.outputs)
+      EXPECT_EQ(DecodeWithVorbisfile(Path(output)).frames, 8820) << output;
+  }
+  EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
 }  // namespace

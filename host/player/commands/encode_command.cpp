@@ -55,11 +55,16 @@ std::string OutputRefusal(const EncodeJob& job, bool force) {
 std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
                                  const VorbisEncParam& settings, const CommentFields& pictures) {
   std::optional<std::string> folder;
-  if (options.output && *options.output != "-" &&
-      KindOfPath(*options.output) == PathKind::Directory) {
+  if (options.output && NamesFolder(*options.output)) {
+    // A trailing separator names a folder, made with its parents as oggenc makes them.
+    CreateFolders(*options.output);
+    folder = options.output;
+  } else if (options.output && *options.output != "-" &&
+             KindOfPath(*options.output) == PathKind::Directory) {
     folder = options.output;
   } else if (options.output && options.InputCount() > 1) {
-    throw UsageError("-o FILE takes one input; for several, name a folder");
+    throw UsageError(
+        "-o FILE takes one input; for several, name a folder (ending in / makes it if missing)");
   }
   std::vector<std::pair<std::string, std::optional<double>>> inputs;
   if (options.testSignalSeconds)

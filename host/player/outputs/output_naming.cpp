@@ -22,6 +22,23 @@ std::string OutputPathFor(const std::string& input, const std::string& extension
   return FromFilesystemPath(output.make_preferred());
 }
 
+bool NamesFolder(const std::string& path) {
+  if (path.empty())
+    return false;
+  const char last = path.back();
+  return last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+void CreateFolders(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(ToFilesystemPath(folder), error);
+  if (error || KindOfPath(folder) != PathKind::Directory) {
+    throw FileError("cannot create the folder " + folder + ": " +
+                        (error ? error.message() : std::string("a file has that name")),
+                    error.value());
+  }
+}
+
 std::string NormalisedPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path given = ToFilesystemPath(path);

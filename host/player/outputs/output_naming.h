@@ -11,6 +11,12 @@ namespace player {
 std::string OutputPathFor(const std::string& input, const std::string& extension,
                           const std::optional<std::string>& folder = std::nullopt);
 
+// Whether the path ends in a separator, which makes it name a folder whether or not one exists.
+bool NamesFolder(const std::string& path);
+
+// Makes the folder and any missing parents. Throws FileError naming the first that cannot be made.
+void CreateFolders(const std::string& folder);
+
 // One spelling per file for comparing outputs: absolute, with "." and ".." resolved, and in one
 // case where the system ignores case in names.
 std::string NormalisedPath(const std::string& path);
