@@ -15,10 +15,6 @@
 #include "system/terminal.h"
 #include "vorbis_build/vorbis_build.h"
 
-#ifndef ROROVIDU_VERSION
-#define ROROVIDU_VERSION "unknown"
-#endif
-
 namespace {
 
 using player::kExitUsage;
@@ -47,9 +43,8 @@ int Run(const std::vector<std::string>& arguments) {
         stdout);
     return 0;
   }
-  if (first == "--version" || first == "version") {
-    std::puts("rorovidu " ROROVIDU_VERSION);
-    std::printf("libvorbis: %s (%s)\n", vorbis_version_string(), vorbis_build::Description());
+  if (first == "--version" || first == "-V" || first == "version") {
+    std::fputs(player::VersionText().c_str(), stdout);
     return 0;
   }
   for (const Command& command : kCommands) {

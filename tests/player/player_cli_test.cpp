@@ -492,7 +492,7 @@ TEST_F(PlayerCli, CommandLineMistakesExitWithStatusTwo) {
     const char* message;
   };
   const Case cases[] = {
-      {{"encode", "-b", "100", "x.wav"}, "--bitrate takes one of -1, 48, 64"},
+      {{"encode", "-b", "400", "x.wav"}, "--bitrate takes a bitrate from 48 to 352 kbps"},
       {{"encode", "-q", "0.5", "--hard-limit", "x.wav"}, "need a bitrate"},
       {{"encode", "--riff", "-o", "-", "x.wav"}, "--riff output needs a file"},
       {{"encode", "-o", "one.ogg", "x.wav", "y.wav"}, "-o FILE takes one input"},

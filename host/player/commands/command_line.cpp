@@ -1,6 +1,7 @@
 #include "commands/command_line.h"
 
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 #include "commands/option_parser.h"
@@ -40,6 +41,18 @@ enum OptionId {
   kInputCharset,
   kResample,
   kDownmix,
+  kManaged,
+  kSerial,
+  kNames,
+  kNameRemove,
+  kNameReplace,
+  kRaw,
+  kRawBits,
+  kRawChannels,
+  kRawRate,
+  kRawEndianness,
+  kIgnoreLength,
+  kVersion,
   kTagFirst,  // one id per record text from here on
 };
 
@@ -53,12 +66,19 @@ constexpr OptionEntry kCommonOptions[] = {
 };
 
 constexpr OptionEntry kSettingsOptions[] = {
-    {"quality", 'q', true, kQuality},       {"bitrate", 'b', true, kBitrate},
-    {"min-bitrate", 0, true, kMinBitrate},  {"max-bitrate", 0, true, kMaxBitrate},
-    {"limit-bitrate", 0, false, kLimit},    {"no-limit-bitrate", 0, false, kNoLimit},
-    {"hard-limit", 0, false, kHardLimit},   {"no-hard-limit", 0, false, kNoHardLimit},
-    {"lowpass", 0, true, kLowpass},         {"coupling", 0, false, kCoupling},
-    {"no-coupling", 0, false, kNoCoupling}, {"riff", 0, false, kRiff},
+    {"quality", 'q', true, kQuality},
+    {"bitrate", 'b', true, kBitrate},
+    {"min-bitrate", 'm', true, kMinBitrate},
+    {"max-bitrate", 'M', true, kMaxBitrate},
+    {"managed", 0, false, kManaged},
+    {"limit-bitrate", 0, false, kLimit},
+    {"no-limit-bitrate", 0, false, kNoLimit},
+    {"hard-limit", 0, false, kHardLimit},
+    {"no-hard-limit", 0, false, kNoHardLimit},
+    {"lowpass", 0, true, kLowpass},
+    {"coupling", 0, false, kCoupling},
+    {"no-coupling", 0, false, kNoCoupling},
+    {"riff", 0, false, kRiff},
 };
 
 constexpr OptionEntry kEncodeOnlyOptions[] = {
@@ -68,6 +88,18 @@ constexpr OptionEntry kEncodeOnlyOptions[] = {
     {"force", 'f', false, kForce},
     {"jobs", 'j', true, kJobs},
     {"no-input-tags", 0, false, kNoInputTags},
+    {"discard-comments", 0, false, kNoInputTags},
+    {"serial", 's', true, kSerial},
+    {"names", 'n', true, kNames},
+    {"name-remove", 'X', true, kNameRemove},
+    {"name-replace", 'P', true, kNameReplace},
+    {"raw", 'r', false, kRaw},
+    {"raw-bits", 'B', true, kRawBits},
+    {"raw-chan", 'C', true, kRawChannels},
+    {"raw-rate", 'R', true, kRawRate},
+    {"raw-endianness", 0, true, kRawEndianness},
+    {"ignorelength", 0, false, kIgnoreLength},
+    {"version", 'V', false, kVersion},
     {"test-signal", 0, true, kTestSignal},
     {"title", 't', true, TagOption(TagField::Title)},
     {"artist", 'a', true, TagOption(TagField::Artist)},
@@ -107,6 +139,9 @@ bool TakeSettingsOption(const ParsedOption& option, SettingsEdits& edits, bool& 
       return true;
     case kMaxBitrate:
       edits.maxBitrate = ParseKbps("--max-bitrate", option.value);
+      return true;
+    case kManaged:
+      edits.managed = true;
       return true;
     case kLimit:
       edits.bitrateLimit = true;
@@ -178,6 +213,61 @@ CommentField ParseCommentOption(const std::string& text) {
   return {text.substr(0, equals), ArgumentToUtf8(text.substr(equals + 1))};
 }
 
+// Whole numbers in a range, for the options that take one.
+std::uint32_t ParseWhole(const std::string& option, const std::string& text, std::uint64_t lowest,
+                         std::uint64_t highest, const std::string& what) {
+  std::uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
+      value > highest) {
+    throw UsageError(option + " takes " + what + ", not '" + text + "'");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// oggenc takes a serial number as a C int, so a negative one names the same 32 bits.
+std::uint32_t ParseSerial(const std::string& text) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      value < INT32_MIN || value > UINT32_MAX) {
+    throw UsageError("--serial takes a whole number from " + std::to_string(INT32_MIN) + " to " +
+                     std::to_string(UINT32_MAX) + ", not '" + text + "'");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::string>* NameTextOf(NameTexts& texts, TagField field) {
+  switch (field) {
+    case TagField::Artist:
+      return &texts.artist;
+    case TagField::Title:
+      return &texts.title;
+    case TagField::Album:
+      return &texts.album;
+    case TagField::TrackNumber:
+      return &texts.track;
+    case TagField::Date:
+      return &texts.date;
+    case TagField::Genre:
+      return &texts.genre;
+    default:
+      return nullptr;
+  }
+}
+
+RawLayout& Raw(EncodeOptions& options) {
+  if (!options.raw)
+    options.raw.emplace();
+  return *options.raw;
+}
+
+// -m and -M turn the bitrate limits on, as oggenc's do, unless the command line chose them.
+void LimitsFollowTheRange(SettingsEdits& edits) {
+  if ((edits.minBitrate || edits.maxBitrate) && !edits.bitrateLimit && !edits.hardLimit)
+    edits.bitrateLimit = true;
+}
+
 void NoOperands(const ParsedArguments& parsed, const char* command) {
   if (!parsed.operands.empty()) {
     throw UsageError(std::string(command) + " takes no file ('" + parsed.operands.front() + "')");
@@ -233,20 +323,65 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
       case kPicture:
         options.pictures.push_back(option.value);
         break;
+      case kVersion:
+        options.version = true;
+        break;
+      case kSerial:
+        options.serial = ParseSerial(option.value);
+        break;
+      case kNames:
+        if (std::optional<std::string> problem = NamePatternProblem(option.value))
+          throw UsageError("--names: " + *problem);
+        options.nameFormat = option.value;
+        break;
+      case kNameRemove:
+        options.nameRemove = option.value;
+        break;
+      case kNameReplace:
+        options.nameReplace = option.value;
+        break;
+      case kRaw:
+        Raw(options);
+        break;
+      case kRawBits:
+        Raw(options).bits = ParseWhole("--raw-bits", option.value, 8, 32, "8, 16, 24 or 32");
+        if (Raw(options).bits % 8 != 0)
+          throw UsageError("--raw-bits takes 8, 16, 24 or 32, not '" + option.value + "'");
+        break;
+      case kRawChannels:
+        Raw(options).channels =
+            ParseWhole("--raw-chan", option.value, 1, 255, "a channel count from 1 to 255");
+        break;
+      case kRawRate:
+        Raw(options).rate = ParseWhole("--raw-rate", option.value, 1000, 768000,
+                                       "a rate in Hz from 1000 to 768000");
+        break;
+      case kRawEndianness:
+        Raw(options).bigEndian = ParseWhole("--raw-endianness", option.value, 0, 1,
+                                            "0 for little-endian or 1 for big-endian") == 1;
+        break;
+      case kIgnoreLength:
+        options.ignoreLength = true;
+        break;
       case kInputCharset:
         if (!IsKnownCharset(option.value))
           throw UsageError("--input-charset: this system cannot convert from '" + option.value +
                            "'");
         options.inputCharset = option.value;
         break;
-      default:
+      default: {
         // The command line arrives in the locale's character set.
-        options.tags.push_back({RecordFieldName(static_cast<TagField>(option.id - kTagFirst)),
-                                ArgumentToUtf8(option.value)});
+        const auto field = static_cast<TagField>(option.id - kTagFirst);
+        options.tags.push_back({RecordFieldName(field), ArgumentToUtf8(option.value)});
+        // Names are made in the form file names take, which is the command line's own.
+        if (std::optional<std::string>* text = NameTextOf(options.nameTexts, field))
+          *text = option.value;
+      }
     }
   }
+  LimitsFollowTheRange(options.settings);
   options.inputs = std::move(parsed.operands);
-  if (options.help)
+  if (options.help || options.version)
     return options;
   if (options.InputCount() == 0)
     throw UsageError("encode needs at least one input file, or --test-signal SECONDS");
@@ -258,7 +393,7 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
         "--riff output needs a file: it is finished by writing its header at the start");
   }
   for (const std::string& input : options.inputs) {
-    if (input == "-" && !options.output)
+    if (input == "-" && !options.output && !options.nameFormat)
       throw UsageError("reading standard input needs -o FILE");
   }
   return options;
@@ -278,6 +413,7 @@ SettingsOptions ParseSettingsOptions(std::span<const std::string> arguments) {
     if (option.id == kShow)
       options.show = true;
   }
+  LimitsFollowTheRange(options.settings);
   NoOperands(parsed, "settings");
   return options;
 }

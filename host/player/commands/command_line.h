@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "inputs/raw_input.h"
+#include "outputs/name_format.h"
 #include "settings/settings_edits.h"
 #include "tags/comment_fields.h"
 
@@ -31,6 +33,15 @@ struct EncodeOptions {
   std::optional<std::string> inputCharset;
   std::optional<std::uint32_t> resample;  // Hz
   bool downmix = false;                   // of WAV INFO texts that are not UTF-8
+  bool version = false;                   // -V: print the version and do nothing else
+  std::optional<std::uint32_t> serial;    // of the first stream; each next one counts up
+  std::optional<RawLayout> raw;           // --raw: every input is headerless PCM
+  bool ignoreLength = false;              // a WAV's samples run to the end of the input
+  // -n: output names made from the texts given on the command line, as oggenc makes them.
+  std::optional<std::string> nameFormat;
+  NameTexts nameTexts;
+  std::string nameRemove = kDefaultNameRemove;
+  std::string nameReplace;
 
   std::size_t InputCount() const { return inputs.size() + (testSignalSeconds ? 1 : 0); }
 };
@@ -63,6 +74,8 @@ InfoOptions ParseInfoOptions(std::span<const std::string> arguments);
 UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments);
 
 std::string UsageText();
+// What --version prints: the program's version and the libvorbis it encodes with.
+std::string VersionText();
 std::string CommandUsage(const std::string& command);
 
 }  // namespace player

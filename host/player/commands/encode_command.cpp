@@ -14,6 +14,7 @@
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
 #include "inputs/test_signal_input.h"
+#include "outputs/name_format.h"
 #include "outputs/output_naming.h"
 #include "outputs/replacement_check.h"
 #include "settings/settings_file_check.h"
@@ -87,10 +88,19 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
     planned.job.conversion = {options.resample, options.downmix};
     planned.job.modeGiven = options.settings.ModeGiven();
     planned.job.quiet = options.quiet;
-    if (input == "-" && folder) {
-      planned.refusal = "standard input has no name to name the output after; give -o FILE";
-    } else if (options.output && !folder) {
+    planned.job.raw = testSignalSeconds ? std::nullopt : options.raw;
+    planned.job.ignoreLength = options.ignoreLength;
+    // oggenc counts the serial number up from one stream to the next.
+    if (options.serial)
+      planned.job.serial = *options.serial + static_cast<std::uint32_t>(plan.size());
+    if (options.output && !folder) {
       planned.job.output = *options.output;
+    } else if (options.nameFormat) {
+      const std::string name = FormatName(*options.nameFormat, options.nameTexts,
+                                          options.nameRemove, options.nameReplace);
+      planned.job.output = folder ? PathInFolder(*folder, name) : name;
+    } else if (input == "-" && folder) {
+      planned.refusal = "standard input has no name to name the output after; give -o FILE";
     } else {
       planned.job.output = OutputPathFor(input, encoderClass.extension, folder);
     }
@@ -99,6 +109,12 @@ std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClas
       if (!fresh)
         planned.refusal =
             "its output " + planned.job.output + " is already that of " + owner->second;
+    }
+    if (planned.refusal.empty() && options.nameFormat && !(options.output && !folder)) {
+      // oggenc makes the folders a pattern names (-n "%a/%l/%n %t.ogg").
+      const std::string parent = ParentFolder(planned.job.output);
+      if (!parent.empty())
+        CreateFolders(parent);
     }
     if (planned.refusal.empty())
       planned.refusal = OutputRefusal(planned.job, options.force);
@@ -122,6 +138,10 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   EncodeOptions options = ParseEncodeOptions(arguments);
   if (options.help) {
     std::fputs(CommandUsage("encode").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;

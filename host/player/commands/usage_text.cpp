@@ -3,7 +3,14 @@
 
 #include "commands/command_line.h"
 #include "inputs/pcm_input.h"
+#include "outputs/name_format.h"
 #include "vorbis_build/vorbis_build.h"
+
+#include <vorbis/codec.h>
+
+#ifndef ROROVIDU_VERSION
+#define ROROVIDU_VERSION "unknown"
+#endif
 
 namespace player {
 namespace {
@@ -21,24 +28,42 @@ constexpr const char* kGeneral =
     "  info [FILE]                 describe the encoder module, or an Ogg Vorbis file\n"
     "  unwrap IN.wav OUT.ogg       take the Ogg Vorbis stream out of a RIFF-wrapped file\n"
     "  help [COMMAND]              this text, or that of one command\n"
-    "  --version                   the program's version and which libvorbis it encodes with\n"
+    "  -V, --version               the program's version and which libvorbis it encodes with\n"
     "\n"
     "Exit status: 0 when everything worked, 1 when a file failed, 2 for a wrong command line,\n"
     "130 after Ctrl-C.\n";
 
+#ifdef _WIN32
+#define ROROVIDU_SETTINGS_FOLDER "%APPDATA%\\RoRovidu"
+#else
+#define ROROVIDU_SETTINGS_FOLDER \
+  "$XDG_CONFIG_HOME/rorovidu,\n                         or ~/.config/rorovidu without it"
+#endif
+
 constexpr const char* kSettingsPart =
     "settings for this run (the settings file stays as it is):\n"
-    "  -q, --quality Q        quality mode, Q from -0.10 to 1.00 (0.40 is a good start)\n"
-    "  -b, --bitrate KBPS     managed bitrate: 48 64 80 96 112 128 160 192 224 256 288 320 352,\n"
-    "                         or -1 for quality mode\n"
-    "      --min-bitrate KBPS, --max-bitrate KBPS\n"
-    "                         the range for --limit-bitrate and --hard-limit\n"
+    "  -q, --quality Q        quality mode, Q from -0.10 to 1.00 (0.40 is a good start);\n"
+    "                         oggenc's -q counts from -1 to 10: its -q 4 is -q 0.40 here\n"
+    "  -b, --bitrate KBPS     managed bitrate for two channels, any from 48 to 352\n"
+    "                         (scaled for other channel counts), or -1 for quality\n"
+    "                         mode; oggenc's -b alone encodes in quality mode near the\n"
+    "                         bitrate, this one is oggenc's -b with --managed\n"
+    "      --managed          taken for oggenc's sake: -b is always managed here\n"
+    "  -m, --min-bitrate KBPS, -M, --max-bitrate KBPS\n"
+    "                         the range for --limit-bitrate and --hard-limit; either\n"
+    "                         turns --limit-bitrate on unless one of them is given\n"
     "      --limit-bitrate, --no-limit-bitrate\n"
     "      --hard-limit, --no-hard-limit\n"
     "      --lowpass HZ       low-pass cut-off, up to 48000; 0 leaves it to the encoder\n"
     "      --coupling, --no-coupling\n"
     "      --riff             RIFF-wrapped output (.wav) instead of plain Ogg Vorbis (.ogg)\n"
-    "      --config-dir DIR   read Encoder.cfg from DIR\n";
+    "      --config-dir DIR   read Encoder.cfg from DIR instead of the settings folder,\n"
+    "                         $ROROVIDU_CONFIG_DIR or else " ROROVIDU_SETTINGS_FOLDER
+    "\n"
+    "\n"
+    "Without -q, -b or a limit on the command line, an input that managed bitrate has\n"
+    "no tuning for (8 kHz, 96 kHz, ...) is encoded in quality mode at the quality\n"
+    "nearest the settings' bitrate, and a note names it.\n";
 
 const std::map<std::string, std::string>& CommandTexts() {
   static const std::map<std::string, std::string> texts = {
@@ -71,8 +96,29 @@ const std::map<std::string, std::string>& CommandTexts() {
            "                         any field, repeatable (-c COMPOSER=... -c COMPOSER=...);\n"
            "                         it replaces the input's fields of that name\n"
            "      --picture FILE     add a PNG, JPEG or GIF image as the front cover\n"
-           "      --no-input-tags    ignore the input file's own tags; by default every tag\n"
+           "      --no-input-tags, --discard-comments\n"
+           "                         ignore the input file's own tags; by default every tag\n"
            "                         (Vorbis comments, ID3v2, WAV INFO, pictures) is kept\n"
+           "  -n, --names PATTERN    name each output (no -o FILE) after the texts given\n"
+           "                         with -a -t -l -N -d -G: %a %t %l %n %d %g, %% for %;\n"
+           "                         a text not given reads (none), no extension is added,\n"
+           "                         and folders the name holds are made, as with oggenc\n"
+           "  -X, --name-remove CHARS\n"
+           "                         characters taken out of those texts (default: " +
+           kDefaultNameRemove +
+           ")\n"
+           "  -P, --name-replace CHARS\n"
+           "                         what each of those becomes, in order; without one, it goes\n"
+           "  -s, --serial N         the stream's serial number; each further input counts up\n"
+           "  -r, --raw              every input is headerless PCM, little-endian signed\n"
+           "                         (8-bit unsigned, as in WAV), laid out as:\n"
+           "  -B, --raw-bits N       8, 16, 24 or 32 bits (default 16)\n"
+           "  -C, --raw-chan N       channels (default 2)\n"
+           "  -R, --raw-rate HZ      sample rate (default 44100)\n"
+           "      --raw-endianness N 1 for big-endian samples, 0 for little (the default)\n"
+           "      --ignorelength     a WAV's samples run to the end of the input, whatever\n"
+           "                         its header declares (WAV streams over 4 GiB)\n"
+           "  -V, --version          the program's version\n"
            "      --resample HZ      convert every input to this sample rate first\n"
            "      --downmix          stereo to mono, 3 to 8 channels (5.1, 7.1, ...) to stereo\n"
            "      --input-charset NAME\n"
@@ -110,6 +156,11 @@ const std::map<std::string, std::string>& CommandTexts() {
 }
 
 }  // namespace
+
+std::string VersionText() {
+  return std::string("rorovidu " ROROVIDU_VERSION "\nlibvorbis: ") + vorbis_version_string() +
+         " (" + vorbis_build::Description() + ")\n";
+}
 
 std::string UsageText() {
   return std::string(kGeneral) + vorbis_build::HelpText();

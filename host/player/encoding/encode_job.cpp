@@ -14,6 +14,7 @@
 #include "inputs/test_signal_input.h"
 #include "outputs/file_stream.h"
 #include "outputs/output_target.h"
+#include "outputs/stream_serial.h"
 #include "settings_facts/format_quality.h"
 #include "system/files.h"
 #include "system/interrupt.h"
@@ -102,9 +103,11 @@ std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
 
 JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
   const auto started = std::chrono::steady_clock::now();
-  std::unique_ptr<PcmInput> input = ConvertInput(
-      job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds) : OpenPcmInput(job.input),
-      job.conversion);
+  std::unique_ptr<PcmInput> input =
+      ConvertInput(job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds)
+                   : job.raw             ? OpenRawInput(job.input, *job.raw)
+                                         : OpenPcmInput(job.input, job.ignoreLength),
+                   job.conversion);
   const VSSWaveFormat format = input->format();
   if (std::optional<std::string> notice = input->notice(); notice && !job.quiet)
     board.Message(FileMessage(job.input, *notice));
@@ -126,8 +129,10 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed("RIFF output needs a file it can seek in, and " + output.name() + " is none");
   }
 
+  // A stream written in place cannot be changed once written: what is changed after the
+  // encoder is done is encoded into a scratch file first.
   std::optional<PendingOutput> scratch;
-  if (!tags.extra.empty() && !output.IsNewFile())
+  if ((!tags.extra.empty() || job.serial) && !output.IsNewFile())
     scratch.emplace(AddedFieldsScratchPath());
   File& encoded = scratch ? scratch->file() : output.file();
 
@@ -165,8 +170,13 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed(DescribeStatus(status, pass));
   if (!written)
     return Failed(DescribeStatus(kStatusStreamFailed, pass));
+  const bool riff = job.classFourCC == kFourCC_AOBF;
+  if (job.serial)
+    SetStreamSerial(encoded, riff, *job.serial);
   if (!tags.extra.empty())
-    WriteWithAddedFields(encoded, output.file(), tags.extra, job.classFourCC == kFourCC_AOBF);
+    WriteWithAddedFields(encoded, output.file(), tags.extra, riff);
+  else if (scratch)
+    CopyWholeFile(encoded, output.file());
   JobFigures figures;
   figures.output = output.name();
   figures.outputBytes = output.file().Size().value_or(stream.extent());

@@ -1,6 +1,7 @@
 // One input encoded to one output through an encoder object of its own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "encoding/plugin_host.h"
 #include "encoding/progress_display.h"
 #include "inputs/converted_input.h"
+#include "inputs/raw_input.h"
 #include "tags/comment_fields.h"
 #include "vss/vorbis_enc_param.h"
 
@@ -27,7 +29,10 @@ struct EncodeJob {
   // The command line chose the mode (-q, -b, limits): the settings are used as they are. Without
   // that, an input managed bitrate has no tuning for is encoded in quality mode instead.
   bool modeGiven = false;
-  bool quiet = false;  // notes about the input stay unsaid; failures are still reported
+  bool quiet = false;            // notes about the input stay unsaid; failures are still reported
+  std::optional<RawLayout> raw;  // the input is headerless PCM of this layout
+  bool ignoreLength = false;     // a WAV's samples run to the end of the input
+  std::optional<std::uint32_t> serial;  // the stream's serial number instead of the encoder's
 };
 
 enum class JobState { Encoded, Failed, Cancelled };

@@ -49,7 +49,8 @@ extern const char* const kInputFormatsHelp;
 
 // "-" reads standard input. WAV files and streams are read directly; other files, WAV files
 // whose samples need decoding and RIFF-wrapped Ogg Vorbis through the decoding library. Throws
-// InputError or FileError.
-std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path);
+// InputError or FileError. With `ignoreLength` a WAV's samples run to the end of the input,
+// whatever its data chunk declares (oggenc's --ignorelength, for streams over 4 GiB).
+std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path, bool ignoreLength = false);
 
 }  // namespace player

@@ -111,7 +111,15 @@ std::vector<std::uint8_t> HeadOf(RandomAccessInput& input) {
 
 // A pipe, or a device: kept on disk as it is read, so that a decoder may go back in it; a WAV
 // stream the program reads itself is kept only until its header has been read.
-std::unique_ptr<PcmInput> OpenStreamInput(File file) {
+// A data chunk of open length is read to the end of the input.
+void IgnoreDeclaredLength(WavLayout& layout, bool ignore) {
+  if (!ignore)
+    return;
+  layout.dataBytes.reset();
+  layout.declaredDataBytes.reset();
+}
+
+std::unique_ptr<PcmInput> OpenStreamInput(File file, bool ignoreLength) {
   auto owned = std::make_unique<SpooledPipe>(std::move(file));
   SpooledPipe& pipe = *owned;
   std::uint8_t riff[12] = {};
@@ -124,15 +132,16 @@ std::unique_ptr<PcmInput> OpenStreamInput(File file) {
   if (layout.needsDecoding)
     return OpenDecodedStream(input->Release());
   pipe.StopSpooling();
+  IgnoreDeclaredLength(layout, ignoreLength);
   return MakeWavInput(std::move(input), std::move(layout));
 }
 
 }  // namespace
 
-std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
+std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path, bool ignoreLength) {
   File file = OpenInputFile(path);
   if (!file.IsRegular())
-    return OpenStreamInput(std::move(file));
+    return OpenStreamInput(std::move(file), ignoreLength);
   std::vector<std::uint8_t> head(kContentHeadBytes);
   head.resize(file.Read(head.data(), head.size()));
   file.Seek(0, SeekOrigin::Begin);
@@ -149,6 +158,7 @@ std::unique_ptr<PcmInput> OpenPcmInput(const std::string& path) {
   WavLayout layout = ParseWavHeader(*input);
   if (layout.needsDecoding)
     return decodeWhole();
+  IgnoreDeclaredLength(layout, ignoreLength);
   return MakeWavInput(std::move(input), std::move(layout));
 }
 

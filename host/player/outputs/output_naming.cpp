@@ -22,6 +22,15 @@ std::string OutputPathFor(const std::string& input, const std::string& extension
   return FromFilesystemPath(output.make_preferred());
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  std::filesystem::path joined = ToFilesystemPath(folder) / ToFilesystemPath(name);
+  return FromFilesystemPath(joined.make_preferred());
+}
+
+std::string ParentFolder(const std::string& path) {
+  return FromFilesystemPath(ToFilesystemPath(path).parent_path());
+}
+
 bool NamesFolder(const std::string& path) {
   if (path.empty())
     return false;

@@ -11,6 +11,11 @@ namespace player {
 std::string OutputPathFor(const std::string& input, const std::string& extension,
                           const std::optional<std::string>& folder = std::nullopt);
 
+// `name` inside `folder`, spelt the system's way.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+// The folder part of a path; empty for a bare name.
+std::string ParentFolder(const std::string& path);
+
 // Whether the path ends in a separator, which makes it name a folder whether or not one exists.
 bool NamesFolder(const std::string& path);
 

@@ -18,16 +18,6 @@ std::optional<long long> WholeNumber(std::string_view text) {
   return value;
 }
 
-std::string BitrateList() {
-  std::string list;
-  for (int value : kSelectableBitrates) {
-    if (!list.empty())
-      list += ", ";
-    list += std::to_string(value);
-  }
-  return list;
-}
-
 void SetFlag(VorbisEncParam& record, std::uint32_t flag, bool on) {
   record.Flags = on ? record.Flags | flag : record.Flags & ~flag;
 }
@@ -50,11 +40,15 @@ int ParseQuality(std::string_view text) {
 }
 
 int ParseBitrate(std::string_view text) {
+  constexpr int kLowest = kSelectableBitrates[1];
+  constexpr int kHighest = kSelectableBitrates.back();
   auto value = WholeNumber(text);
-  if (!value || std::find(kSelectableBitrates.begin(), kSelectableBitrates.end(), *value) ==
-                    kSelectableBitrates.end()) {
-    throw UsageError("--bitrate takes one of " + BitrateList() +
-                     " (kbps; -1 for quality mode), not '" + std::string(text) + "'");
+  if (!value || (*value != -1 && (*value < kLowest || *value > kHighest))) {
+    throw UsageError("--bitrate takes a bitrate from " + std::to_string(kLowest) + " to " +
+                     std::to_string(kHighest) +
+                     " kbps for two channels (the encoder's range), or -1 for quality mode, "
+                     "not '" +
+                     std::string(text) + "'");
   }
   return static_cast<int>(*value);
 }
@@ -96,10 +90,10 @@ void ApplySettingsEdits(const SettingsEdits& edits, VorbisEncParam& record) {
     SetFlag(record, FlagHardLimit, *edits.hardLimit);
 
   if (record.Bitrate < 0) {
-    if (edits.bitrateLimit.value_or(false) || edits.hardLimit.value_or(false)) {
+    if (edits.bitrateLimit.value_or(false) || edits.hardLimit.value_or(false) || edits.managed) {
       throw UsageError(
-          "--limit-bitrate and --hard-limit need a bitrate (--bitrate); quality mode has no "
-          "limits");
+          "--managed, -m, -M, --limit-bitrate and --hard-limit need a bitrate (-b KBPS); quality "
+          "mode has no limits");
     }
     SetFlag(record, FlagBitrateLimit | FlagHardLimit, false);
     return;

@@ -25,16 +25,18 @@ struct SettingsEdits {
   std::optional<bool> bitrateLimit;
   std::optional<bool> hardLimit;
   std::optional<bool> coupling;
+  bool managed = false;  // oggenc's --managed: managed bitrate is asked for, whatever the file says
 
   // Whether the edits choose between quality mode and managed bitrate or shape the latter.
   bool ModeGiven() const {
-    return quality || bitrate || minBitrate || maxBitrate || bitrateLimit || hardLimit;
+    return quality || bitrate || minBitrate || maxBitrate || bitrateLimit || hardLimit || managed;
   }
 };
 
 // Parsers for the option values; they throw UsageError naming the option and what it accepts.
 int ParseQuality(std::string_view text);  // "0.40" gives 40
-int ParseBitrate(std::string_view text);  // a value of kSelectableBitrates
+// -1, or any whole kbps in the range of kSelectableBitrates, which the encoder keeps bitrates in.
+int ParseBitrate(std::string_view text);
 int ParseKbps(std::string_view option, std::string_view text);
 int ParseLowpass(std::string_view text);  // 0 or less gives -1
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/usage_error.h"
+#include "outputs/name_format.h"
 #include "outputs/output_naming.h"
 #include "settings/settings_edits.h"
 #include "settings/settings_listing.h"
@@ -60,6 +61,17 @@ TEST(EncodeOptions, SettingsOptionsChangeTheLoadedRecord) {
       {{"--lowpass", "0", "in.wav"}, {0x57464241, 32, coupling, 128, 40, -1, 48, 352}},
       // A limit kept from the settings file follows a new bitrate, as the file's reader does.
       {{"-b", "352", "in.wav"}, {0x57464241, 32, coupling, 352, 40, -1, 48, 352}},
+      // Any bitrate the encoder keeps, not only the dialog's steps.
+      {{"-b", "100", "in.wav"}, {0x57464241, 32, coupling, 100, 40, -1, 48, 352}},
+      {{"-b", "48", "in.wav"}, {0x57464241, 32, coupling, 48, 40, -1, 48, 352}},
+      // oggenc's -m and -M turn the limits on; a limit option given says which.
+      {{"-b", "96", "-m", "64", "in.wav"},
+       {0x57464241, 32, coupling | FlagBitrateLimit, 96, 40, -1, 64, 352}},
+      {{"-M", "200", "in.wav"},
+       {0x57464241, 32, coupling | FlagBitrateLimit, 128, 40, -1, 48, 200}},
+      {{"-m", "64", "-M", "160", "--hard-limit", "in.wav"},
+       {0x57464241, 32, coupling | FlagHardLimit, 128, 40, -1, 64, 160}},
+      {{"--managed", "-b", "160", "in.wav"}, {0x57464241, 32, coupling, 160, 40, -1, 48, 352}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -92,10 +104,11 @@ TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
     const char* refusal;
   };
   const Case cases[] = {
-      {{"-b", "100", "in.wav"},
-       "--bitrate takes one of -1, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 288, 320, 352 "
-       "(kbps; -1 for quality "
-       "mode), not '100'"},
+      {{"-b", "400", "in.wav"},
+       "--bitrate takes a bitrate from 48 to 352 kbps for two channels (the encoder's range), or "
+       "-1 for quality mode, not '400'"},
+      {{"-b", "47", "in.wav"}, "not '47'"},
+      {{"-b", "0", "in.wav"}, "not '0'"},
       {{"-b", "128k", "in.wav"}, "not '128k'"},
       {{"-q", "5", "in.wav"}, "--quality takes a value from -0.10 to 1.00"},
       {{"-q", "-0.2", "in.wav"}, "--quality takes a value from -0.10 to 1.00"},
@@ -108,6 +121,16 @@ TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
       {{"-b", "128", "--max-bitrate", "96", "in.wav"},
        "--max-bitrate 96 is below the bitrate of 128 kbps"},
       {{"-q", "0.4", "--hard-limit", "in.wav"}, "--limit-bitrate and --hard-limit need a bitrate"},
+      {{"-q", "0.4", "-m", "64", "in.wav"}, "need a bitrate (-b KBPS)"},
+      {{"-q", "0.4", "--managed", "in.wav"}, "need a bitrate (-b KBPS)"},
+      {{"-s", "x", "in.wav"}, "--serial takes a whole number"},
+      {{"-s", "4294967296", "in.wav"}, "--serial takes a whole number"},
+      {{"-r", "-B", "12", "in.raw"}, "--raw-bits takes 8, 16, 24 or 32, not '12'"},
+      {{"-r", "-C", "0", "in.raw"}, "--raw-chan takes a channel count from 1 to 255"},
+      {{"-r", "-R", "10", "in.raw"}, "--raw-rate takes a rate in Hz from 1000 to 768000"},
+      {{"--raw-endianness", "2", "in.raw"}, "--raw-endianness takes 0 for little-endian"},
+      {{"-n", "%a-%x.ogg", "in.wav"}, "--names: '%x' stands for nothing"},
+      {{"-n", "%a%", "in.wav"}, "--names: '%' stands for nothing"},
       {{"-j", "0", "in.wav"}, "--jobs takes a number"},
       {{"-q"}, "-q needs a value"},
       {{"--quiet=yes", "in.wav"}, "--quiet takes no value"},
@@ -129,6 +152,80 @@ TEST(EncodeOptions, RefusesValuesWithWhatWouldBeAccepted) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     const std::string refusal = RefusalOf(c.arguments);
     EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+  }
+}
+
+// oggenc's input and output options, read with oggenc's meanings.
+TEST(EncodeOptions, ReadsOggencsInputAndNamingOptions) {
+  player::EncodeOptions options = player::ParseEncodeOptions(Args{"-r",
+                                                                  "-B",
+                                                                  "24",
+                                                                  "-C1",
+                                                                  "-R",
+                                                                  "8000",
+                                                                  "--raw-endianness=1",
+                                                                  "-s",
+                                                                  "-2",
+                                                                  "-n",
+                                                                  "%a/%t.ogg",
+                                                                  "-X",
+                                                                  "/:",
+                                                                  "-P",
+                                                                  "_",
+                                                                  "-a",
+                                                                  "A/B",
+                                                                  "-t",
+                                                                  "T",
+                                                                  "--ignorelength",
+                                                                  "--discard-comments",
+                                                                  "in.raw"});
+  ASSERT_TRUE(options.raw);
+  EXPECT_EQ(options.raw->bits, 24u);
+  EXPECT_EQ(options.raw->channels, 1u);
+  EXPECT_EQ(options.raw->rate, 8000u);
+  EXPECT_TRUE(options.raw->bigEndian);
+  EXPECT_EQ(options.serial, 0xFFFFFFFEu);
+  EXPECT_EQ(options.nameFormat, "%a/%t.ogg");
+  EXPECT_EQ(options.nameTexts.artist, "A/B");
+  EXPECT_EQ(options.nameTexts.album, std::nullopt);
+  EXPECT_EQ(options.nameRemove, "/:");
+  EXPECT_EQ(options.nameReplace, "_");
+  EXPECT_TRUE(options.ignoreLength);
+  EXPECT_FALSE(options.inputTags);
+  // Standard input can be named by the pattern as well as by -o.
+  EXPECT_NO_THROW(player::ParseEncodeOptions(Args{"-n", "%t.ogg", "-"}));
+
+  const player::EncodeOptions defaults = player::ParseEncodeOptions(Args{"--raw", "in.raw"});
+  ASSERT_TRUE(defaults.raw);
+  EXPECT_EQ(defaults.raw->bits, 16u);
+  EXPECT_EQ(defaults.raw->channels, 2u);
+  EXPECT_EQ(defaults.raw->rate, 44100u);
+  EXPECT_FALSE(defaults.raw->bigEndian);
+  EXPECT_TRUE(player::ParseEncodeOptions(Args{"-V"}).version);
+}
+
+TEST(NameFormat, FillsThePatternAsOggencDoes) {
+  struct Case {
+    const char* pattern;
+    const char* remove;
+    const char* replace;
+    const char* expected;
+  };
+  player::NameTexts texts;
+  texts.artist = "AC/DC";
+  texts.title = "T: 1";
+  texts.track = "07";
+  texts.genre = "";
+  const Case cases[] = {
+      {"%a - %t.ogg", "/", "", "ACDC - T: 1.ogg"},
+      {"%n %t [%l] %d%g", "/", "", "07 T: 1 [(none)] (none)"},
+      {"%a/%t", ":/", "_", "ACDC/T_ 1"},
+      {"%a %t", "/:", "-", "AC-DC T 1"},
+      {"100%% %a", "", "", "100% AC/DC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(player::FormatName(c.pattern, texts, c.remove, c.replace), c.expected);
   }
 }
 
@@ -172,11 +269,11 @@ TEST(SettingsListing, WritesTheEightKeysInTheSettingsFilesOrder) {
 
 // The help text is written out by hand; it has to offer what the module offers.
 TEST(Usage, OffersTheModulesBitratesAndNamesItsSettingsFile) {
-  std::string bitrates = "managed bitrate:";
-  for (std::size_t i = 1; i < rorovidu::BitrateTable.size(); ++i)
-    bitrates += " " + std::to_string(rorovidu::BitrateTable[i]);
+  const std::string bitrates = "managed bitrate for two channels, any from " +
+                               std::to_string(rorovidu::BitrateTable[1]) + " to " +
+                               std::to_string(rorovidu::BitrateTable.back()) + "\n";
   const std::string usage = player::CommandUsage("encode");
-  EXPECT_NE(usage.find(bitrates + ",\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find(bitrates), std::string::npos) << usage;
   EXPECT_NE(usage.find(std::string("read ") + rorovidu::kSettingsFileName + " from DIR"),
             std::string::npos)
       << usage;
