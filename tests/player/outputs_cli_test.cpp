@@ -254,4 +254,32 @@ TEST_F(PlayerCli, AnOutputNameEndingInASeparatorIsAFolderMadeWithItsParents) {
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
+// Ogg Vorbis data on a terminal is noise that can upset it: encode -o - and unwrap's "-" both
+// refuse, and write nothing there.
+TEST_F(PlayerCli, StreamsAreNeverWrittenToATerminal) {
+  const std::string input = MakeWav("song.wav", 0.2);
+  ASSERT_EQ(Run({"encode", "--riff", "-o", Path("wrapped.wav"), input}).exitCode, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"encode", "-o", "-", input},
+      {"unwrap", Path("wrapped.wav"), "-"},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    std::string line;
+    for (const std::string& argument : Command(arguments))
+      line += "'" + argument + "' ";
+    // script gives the program a terminal of its own; what the terminal shows comes out.
+    Result shown = RunTool({"script", "-qefc", line, "/dev/null"});
+    EXPECT_EQ(shown.exitCode, 1) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "standard output is a terminal")) << shown.out;
+    EXPECT_FALSE(Contains(shown.out, "OggS")) << shown.out;
+  }
+  // Through a pipe the same unwrap writes the stream.
+  Result piped = Run({"unwrap", Path("wrapped.wav"), "-"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out.rfind("OggS", 0), 0u);
+  WriteBytes(Path("piped.ogg"), Bytes(piped.out.begin(), piped.out.end()));
+  EXPECT_EQ(DecodeWithVorbisfile(Path("piped.ogg")).frames, 8820);
+}
+
 }  // namespace

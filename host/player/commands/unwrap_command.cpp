@@ -65,15 +65,40 @@ void CopyFromFile(ByteInput& input, std::uint64_t from, std::uint64_t length, Fi
   }
 }
 
+bool OutputIsTerminal(const std::string& path) {
+  if (path == "-")
+    return File::StandardOutput().IsTerminal();
+  return KindOfPath(path) == PathKind::Other && File::OpenExistingForWriting(path).IsTerminal();
+}
+
+File OpenInput(const std::string& path) {
+  if (path != "-")
+    return OpenForInspection(path);
+  File input = File::StandardInput();
+  if (!input.IsRegular() && !input.IsStream())
+    throw InputError("standard input is a terminal; the wrapped file belongs in a file or a pipe");
+  return input;
+}
+
 void Unwrap(const UnwrapOptions& options) {
-  auto inputIdentity = IdentifyPath(options.input);
-  auto outputIdentity = IdentifyPath(options.output);
+  // As for encode -o -: a stream on a terminal shows as noise and may upset it.
+  if (OutputIsTerminal(options.output)) {
+    throw std::runtime_error(
+        (options.output == "-" ? std::string("standard output") : options.output) +
+        " is a terminal; Ogg Vorbis data belongs in a file or a pipe");
+  }
+  auto inputIdentity =
+      options.input == "-" ? File::StandardInput().Identity() : IdentifyPath(options.input);
+  auto outputIdentity =
+      options.output == "-" ? File::StandardOutput().Identity() : IdentifyPath(options.output);
   if (inputIdentity && outputIdentity && *inputIdentity == *outputIdentity) {
     throw std::runtime_error("the output " + options.output + " is the input itself");
   }
-  if (std::optional<std::string> refusal = ReplacementRefusal(options.output, options.force))
-    throw std::runtime_error(*refusal);
-  FileByteInput input(OpenForInspection(options.input));
+  if (options.output != "-") {
+    if (std::optional<std::string> refusal = ReplacementRefusal(options.output, options.force))
+      throw std::runtime_error(*refusal);
+  }
+  FileByteInput input(OpenInput(options.input));
   OggFileReader reader(input);
   if (!reader.IsRiffWave())
     throw std::runtime_error("this is no RIFF WAVE file");

@@ -149,6 +149,8 @@ const std::map<std::string, std::string>& CommandTexts() {
        "usage: rorovidu unwrap [-f] IN.wav OUT.ogg\n"
        "\n"
        "Writes the Ogg Vorbis stream held in a RIFF-wrapped file as a plain .ogg file.\n"
+       "IN.wav may be \"-\" for standard input, and OUT.ogg \"-\" for standard output\n"
+       "(a file or a pipe, never a terminal).\n"
        "An existing OUT.ogg is replaced when it is Ogg Vorbis; anything else, or a\n"
        "read-only file, only with -f (--force).\n"},
   };
