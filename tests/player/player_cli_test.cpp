@@ -324,9 +324,34 @@ TEST_F(PlayerCli, CtrlCStopsTheEncodingAndLeavesNoFile) {
     child.Signal(SIGINT);
     Result result = child.Wait();
     EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_EQ(result.err, "cancelled: 0 of 1 file encoded\n");
     EXPECT_EQ(ReadText(Path("out.ogg")), "old");
     EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"large.wav", "out.ogg"}));
   }
+}
+
+// In a batch, Ctrl-C says how far it got: the outputs finished before it stay, the rest never
+// appear, and the count says which is which.
+TEST_F(PlayerCli, CtrlCInABatchSaysHowManyFilesWereEncoded) {
+  const std::string first = MakeWav("a.wav", 0.2);
+  const std::string second = MakeWav("b.wav", 0.2);
+  const std::string large = MakeWav("large.wav", 120.0);
+  const std::string last = MakeWav("z.wav", 0.2);
+  Child child(Command({"encode", "-Q", "-j", "1", "-o", Path("out/"), first, second, large, last}),
+              root_ + "/run", {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(Path("out/b.ogg")) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(fs::exists(Path("out/b.ogg"))) << "the batch never got to its third file";
+  child.Signal(SIGINT);
+  Result result = child.Wait();
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  EXPECT_EQ(result.err, "cancelled: 2 of 4 files encoded\n");
+  std::vector<std::string> outputs;
+  for (const auto& entry : fs::directory_iterator(Path("out")))
+    outputs.push_back(entry.path().filename().string());
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(outputs, (std::vector<std::string>{"a.ogg", "b.ogg"}));
 }
 
 TEST_F(PlayerCli, EncodesSeveralFilesAtOnceAndRefusesCollidingOutputs) {

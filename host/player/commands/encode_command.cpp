@@ -181,13 +181,17 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   work();
   for (std::thread& worker : workers)
     worker.join();
-  if (InterruptRequested()) {
-    board.Close();
-    return InterruptExitStatus();
-  }
   const auto encoded = std::count_if(outcomes.begin(), outcomes.end(), [](const JobOutcome& o) {
     return o.state == JobState::Encoded;
   });
+  if (InterruptRequested()) {
+    // Said even with -Q: the user should know which outputs exist and which never will.
+    board.Message("cancelled: " + std::to_string(encoded) + " of " +
+                  std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " file" : " files") +
+                  " encoded");
+    board.Close();
+    return InterruptExitStatus();
+  }
   if (summary) {
     board.Message(FormatRunSummary(static_cast<int>(encoded),
                                    static_cast<int>(outcomes.size()) - static_cast<int>(encoded)));
