@@ -58,8 +58,9 @@ std::string FormatProgressLine(const ProgressFigures& figures, int columns) {
   } else if (!figures.label.empty()) {
     line += "  " + figures.label;
   }
-  if (columns > 1 && static_cast<int>(line.size()) >= columns)
-    line.resize(columns - 1);
+  // The last column stays free, so the cursor never wraps onto the next line.
+  if (columns > 1)
+    line = FitToColumns(line, columns - 1);
   return line;
 }
 

@@ -11,6 +11,10 @@ bool StandardErrorIsTerminal();
 // Columns of the terminal; 80 when it does not say.
 int StandardErrorColumns();
 void WriteStandardError(std::string_view text);
+// The longest start of `text` that fills at most `columns` columns of the terminal, cut between
+// whole characters: a wide (East Asian) character fills two, a combining one none, and a byte
+// that starts no character of the terminal's set one.
+std::string FitToColumns(std::string_view text, int columns);
 
 // A text the program holds in UTF-8 (a tag, a name it made), ready for WriteStandardOutput: in the
 // locale's character set on POSIX systems, as it is on Windows.

@@ -115,4 +115,55 @@ void WriteStandardOutput(std::string_view text) {
   WriteConsole(handle, text);
 }
 
+namespace {
+
+// Windows has no wcwidth; these are the blocks of East Asian wide and full-width characters and
+// of combining marks that names hold, after the Unicode East Asian Width property.
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool IsCombining(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
+}  // namespace
+
+// Texts are UTF-8 here.
+std::string FitToColumns(std::string_view text, int columns) {
+  std::size_t at = 0;
+  int used = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        length = 1;  // no whole character: the byte alone
+        c = lead;
+        break;
+      }
+      c = (c << 6) | (next & 0x3F);
+    }
+    const int width = length == 1 ? 1 : IsWide(c) ? 2 : IsCombining(c) ? 0 : 1;
+    if (used + width > columns)
+      break;
+    used += width;
+    at += length;
+  }
+  return std::string(text.substr(0, at));
+}
+
 }  // namespace player

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -41,6 +42,34 @@ TEST(ProgressLine, ShowsTheBarSpeedAndTimeLeft) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(player::FormatProgressLine(c.figures, c.columns), c.expected);
   }
+}
+
+// Names are cut to the columns they fill on the terminal, between whole characters: a Japanese
+// character fills two columns, a combining accent none.
+TEST(ProgressLine, CutsNamesByTheirDisplayWidth) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const std::string prefix = "[########################] 100%  10.0x  0:00 left  ";  // 51 columns
+  struct Case {
+    const char* name;
+    std::string label;
+    int columns;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"wide characters that fit", "日本語の長い名前.wav", 62, prefix + "日本語の長"},
+      // Half of a character is none: the fifth would need the tenth and eleventh column.
+      {"a wide character that would straddle the edge", "日本語の長い名前.wav", 61,
+       prefix + "日本語の"},
+      {"a combining accent fills no column", "e\u0301e\u0301e\u0301e\u0301xyz", 56,
+       prefix + "e\u0301e\u0301e\u0301e\u0301"},
+      {"plain ASCII", "abcdefghij", 57, prefix + "abcde"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(player::FormatProgressLine({1.0, 10, 1, 0, 1, c.label}, c.columns), c.expected);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST(ProgressLine, FormatsDurations) {
