@@ -1,4 +1,5 @@
-// ProcessData: the whole input of one encoder object into one Ogg Vorbis stream, in one call.
+// The pass behind ProcessData: the whole input of one encoder object into one Ogg Vorbis stream,
+// in one call.
 
 #include <cstdint>
 #include <new>
@@ -11,6 +12,7 @@
 #include "encoder_setup/encoder_config.h"
 #include "encoder_setup/encoding_failure.h"
 #include "encoder_setup/library_guards.h"
+#include "pass_entry.h"
 #include "pcm_readers.h"
 #include "pcm_work_area.h"
 #include "platform/win_time.h"
@@ -232,13 +234,16 @@ class EncodingPass {
 }  // namespace
 }  // namespace rorovidu
 
-VssULong Class_RORoviduEnc::ProcessData() {
+extern "C" VssULong RoroviduRunEncodingPass(const RoroviduPassRequest* request) {
   using namespace rorovidu;
-  const PassSettings settings(param);
-  const PassInputs inputs{source,       stream,       settings.get(),         trackInfo,
-                          progressProc, progressData, (mode & kModeRiff) != 0};
-  if (created == 0)
-    return VSS_ERR_NOT_CREATED;
+  const PassSettings settings(request->param);
+  const PassInputs inputs{request->source,
+                          request->stream,
+                          settings.get(),
+                          request->trackInfo,
+                          request->progressProc,
+                          request->progressData,
+                          (request->mode & kRoroviduModeRiff) != 0};
   // The heap could not hold a settings record: nothing to encode with.
   if (inputs.settings == nullptr)
     return VSS_ERR_BAD_PARAM;
@@ -249,7 +254,7 @@ VssULong Class_RORoviduEnc::ProcessData() {
     EncodingPass(inputs, outcome).Run();
   } catch (const EncodingFailure& failure) {
     status = failure.status();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     // Nothing may cross the host boundary as an exception; running out of memory for the work
     // area or the comment is a set-up the pass could not complete.
     status = VSS_ERR_ENCODER_SETUP;
@@ -257,6 +262,7 @@ VssULong Class_RORoviduEnc::ProcessData() {
   // Only a stream that holds the reserved header gets a container: a pass refused on its input
   // format leaves the stream as empty as the plain encoder does.
   if (outcome.riffReserved)
-    FinishRiffContainer(stream, trackInfo, outcome.channels, outcome.rate, outcome.frames);
+    FinishRiffContainer(inputs.stream, inputs.trackInfo, outcome.channels, outcome.rate,
+                        outcome.frames);
   return status;
 }

@@ -1,5 +1,6 @@
 #include "encoder/rorovidu_enc.h"
 
+#include "pass_entry.h"
 #include "vss/core.h"
 #include "vss/create_info.h"
 #include "vss/fourcc.h"
@@ -110,10 +111,18 @@ VssULong Class_RORoviduEnc::DeleteInterface() {
   return Class_VSSEncoder::DeleteInterface();
 }
 
+VssULong Class_RORoviduEnc::ProcessData() {
+  if (created == 0)
+    return VSS_ERR_NOT_CREATED;
+  const RoroviduPassRequest request{source,       stream,       param, trackInfo,
+                                    progressProc, progressData, mode};
+  return RoroviduRunEncodingPass(&request);
+}
+
 extern "C" VssULong CreateInstance_RORoviduEnc(Class_VCOM** out) {
   return MakeEncoder(0, out);
 }
 
 extern "C" VssULong CreateInstance_RKRIFFVorbisEnc(Class_VCOM** out) {
-  return MakeEncoder(Class_RORoviduEnc::kModeRiff, out);
+  return MakeEncoder(kRoroviduModeRiff, out);
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "framework/host_control.h"
@@ -22,7 +23,12 @@ std::vector<CoreInterfaceRecord>& Interfaces() {
 
 }  // namespace
 
-void* FindInterface(const Class_VCOM* component, VssULong fourCC) {
+}  // namespace rklibcore
+
+extern "C" {
+
+void* RkFindInterface(const Class_VCOM* component, VssULong fourCC) {
+  using namespace rklibcore;
   std::lock_guard guard(InterfaceMutex());
   for (const CoreInterfaceRecord& record : Interfaces()) {
     if (record.component == component && record.fourCC == fourCC)
@@ -31,15 +37,12 @@ void* FindInterface(const Class_VCOM* component, VssULong fourCC) {
   return nullptr;
 }
 
-void ForgetInterfacesOf(const Class_VCOM* component) {
+void RkForgetInterfacesOf(const Class_VCOM* component) {
+  using namespace rklibcore;
   std::lock_guard guard(InterfaceMutex());
   std::erase_if(Interfaces(),
                 [component](const CoreInterfaceRecord& r) { return r.component == component; });
 }
-
-}  // namespace rklibcore
-
-extern "C" {
 
 VssULong CoreRegisterInterface(void* interfacePointer, Class_VCOM* component,
                                VssULong interfaceFourCC, VssULong value) {
@@ -55,8 +58,13 @@ VssULong CoreRegisterInterface(void* interfacePointer, Class_VCOM* component,
   CoreInterfaceRecord record{interfacePointer, component, interfaceFourCC, value};
   if (same != records.end()) {
     *same = record;
-  } else {
+    return VSS_OK;
+  }
+  // A C function: callers (the module's classes among them) cannot take an exception.
+  try {
     records.push_back(record);
+  } catch (const std::bad_alloc&) {
+    return VSS_FAIL;
   }
   return VSS_OK;
 }

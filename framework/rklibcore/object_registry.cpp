@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
+#include "framework/host_control.h"
 #include "registries.h"
 #include "vss/core.h"
 
@@ -19,30 +21,49 @@ std::mutex& RegistryMutex() {
   return mutex;
 }
 
-std::unordered_map<const Class_VCOM*, ObjectRange>& Ranges() {
-  static std::unordered_map<const Class_VCOM*, ObjectRange> ranges;
+std::unordered_map<const void*, ObjectRange>& Ranges() {
+  static std::unordered_map<const void*, ObjectRange> ranges;
   return ranges;
 }
 
 }  // namespace
 
-void RecordObjectRange(const Class_VCOM* owner, const void* object, VssULong size,
-                       VssULong fourCC) {
+}  // namespace rklibcore
+
+extern "C" {
+
+// A range that cannot be stored leaves the object unknown, as one that never recorded itself:
+// nothing may be thrown back into the class.
+void RkRecordObjectRange(const void* owner, const void* object, VssULong size, VssULong fourCC) {
+  using namespace rklibcore;
   std::lock_guard guard(RegistryMutex());
   if (object == nullptr || size == 0) {
     Ranges().erase(owner);
     return;
   }
   auto begin = reinterpret_cast<std::uintptr_t>(object);
-  Ranges()[owner] = ObjectRange{begin, begin + size, fourCC};
+  try {
+    Ranges()[owner] = ObjectRange{begin, begin + size, fourCC};
+  } catch (const std::bad_alloc&) {
+    Ranges().erase(owner);
+  }
 }
 
-void ForgetObjectRange(const Class_VCOM* owner) {
+void RkForgetObjectRange(const void* owner) {
+  using namespace rklibcore;
   std::lock_guard guard(RegistryMutex());
   Ranges().erase(owner);
 }
 
-}  // namespace rklibcore
+void CoreRecordComponent(const void* object, VssULong size, VssULong fourCC) {
+  RkRecordObjectRange(object, object, size, fourCC);
+}
+
+void CoreForgetComponent(const void* object) {
+  RkForgetObjectRange(object);
+}
+
+}  // extern "C"
 
 extern "C" VssULong CoreGetObjectFourCC(const void* object) {
   using namespace rklibcore;

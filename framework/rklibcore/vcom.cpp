@@ -1,17 +1,12 @@
 #include "vss/vcom.h"
 
+#include "ref_count.h"
 #include "registries.h"
-#include "vcom_lock_state.h"
 #include "vss/core.h"
 #include "vss/result_codes.h"
 
 Class_VCOM::Class_VCOM()
-    : created(0),
-      coreObject(nullptr),
-      coreSize(0),
-      coreFourCC(0),
-      refCount(1),
-      lock(new VcomLockState) {}
+    : created(0), coreObject(nullptr), coreSize(0), coreFourCC(0), refCount(1), lock(RkLockNew()) {}
 
 // The copy is not registered under the source's range: the derived copy constructor records
 // the new object's own identity with SetCoreData.
@@ -21,7 +16,7 @@ Class_VCOM::Class_VCOM(const Class_VCOM& other)
       coreSize(other.coreSize),
       coreFourCC(other.coreFourCC),
       refCount(1),
-      lock(new VcomLockState) {}
+      lock(RkLockNew()) {}
 
 // An assigned object keeps its own range, references and lock, which belong to where it lives;
 // it takes over what the source is.
@@ -30,14 +25,14 @@ Class_VCOM& Class_VCOM::operator=(const Class_VCOM& other) {
     return *this;
   created = other.created;
   coreFourCC = other.coreFourCC;
-  rklibcore::RecordObjectRange(this, coreObject, coreSize, coreFourCC);
+  RkRecordObjectRange(this, coreObject, coreSize, coreFourCC);
   return *this;
 }
 
 Class_VCOM::~Class_VCOM() {
-  rklibcore::ForgetObjectRange(this);
-  rklibcore::ForgetInterfacesOf(this);
-  delete lock;
+  RkForgetObjectRange(this);
+  RkForgetInterfacesOf(this);
+  RkLockDelete(lock);
 }
 
 VssULong Class_VCOM::Create(const void* /*info*/) {
@@ -50,7 +45,7 @@ VssULong Class_VCOM::ResetData() {
 }
 
 VssULong Class_VCOM::QueryInterface(VssULong interfaceId, void** out) {
-  void* found = rklibcore::FindInterface(this, interfaceId);
+  void* found = RkFindInterface(this, interfaceId);
   if (out != nullptr)
     *out = found;
   if (found == nullptr)
@@ -68,20 +63,20 @@ VssULong Class_VCOM::DeleteInterface() {
 }
 
 VssLong Class_VCOM::AddRef() {
-  return refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  return rklibcore::IncrementCount(&refCount);
 }
 
 VssLong Class_VCOM::Release() {
   // Acquire-release so that every write made through other references is visible to the
   // destructor run by whichever thread lets go last.
-  VssLong remaining = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  VssLong remaining = rklibcore::DecrementCount(&refCount);
   if (remaining == 0)
     DeleteInstance();
   return remaining;
 }
 
 VssLong Class_VCOM::GetRefCount() {
-  return refCount.load(std::memory_order_acquire);
+  return rklibcore::ReadCount(&refCount);
 }
 
 void* Class_VCOM::DeleteInstance() {
@@ -101,16 +96,16 @@ VssULong Class_VCOM::SetCoreData(void* object, VssULong size, VssULong fourCC) {
   coreObject = object;
   coreSize = size;
   coreFourCC = fourCC;
-  rklibcore::RecordObjectRange(this, object, size, fourCC);
+  RkRecordObjectRange(this, object, size, fourCC);
   return VSS_OK;
 }
 
 VssLong Class_VCOM::DecRef() {
-  return refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  return rklibcore::DecrementCount(&refCount);
 }
 
-void* Class_VCOM::operator new(std::size_t size) noexcept {
-  if constexpr (sizeof(std::size_t) > sizeof(VssULong)) {
+void* Class_VCOM::operator new(size_t size) noexcept {
+  if constexpr (sizeof(size_t) > sizeof(VssULong)) {
     if (size > 0xFFFFFFFFu)
       return nullptr;
   }

@@ -1,47 +1,18 @@
-#include "vcom_lock_state.h"
+#include "registries.h"
 #include "vss/result_codes.h"
 #include "vss/vcom.h"
 
-void VcomLockState::Lock() {
-  std::unique_lock guard(mutex);
-  const auto self = std::this_thread::get_id();
-  released.wait(guard, [&] { return depth == 0 || owner == self; });
-  owner = self;
-  ++depth;
-}
-
-bool VcomLockState::TryLock() {
-  std::lock_guard guard(mutex);
-  const auto self = std::this_thread::get_id();
-  if (depth != 0 && owner != self)
-    return false;
-  owner = self;
-  ++depth;
-  return true;
-}
-
-bool VcomLockState::Unlock() {
-  std::lock_guard guard(mutex);
-  if (depth == 0 || owner != std::this_thread::get_id())
-    return false;
-  if (--depth == 0) {
-    owner = std::thread::id();
-    released.notify_one();
-  }
-  return true;
-}
-
+// A component whose lock could not be made answers every lock request with a failure.
 VssULong Class_VCOM::LockObject() {
-  lock->Lock();
-  return VSS_OK;
+  return RkLockAcquire(lock) != 0 ? VSS_OK : VSS_FAIL;
 }
 
 VssULong Class_VCOM::TryLockObject() {
-  return lock->TryLock() ? VSS_OK : VSS_FAIL;
+  return RkLockTry(lock) != 0 ? VSS_OK : VSS_FAIL;
 }
 
 VssULong Class_VCOM::UnLockObject() {
-  return lock->Unlock() ? VSS_OK : VSS_FAIL;
+  return RkLockRelease(lock) != 0 ? VSS_OK : VSS_FAIL;
 }
 
 Class_VCOMLock::Class_VCOMLock(Class_VCOM& object) : object_(object) {

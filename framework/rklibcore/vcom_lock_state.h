@@ -1,5 +1,4 @@
-// The lock behind each component: recursive for its owning thread, so an operation holding it
-// may call another that takes it again.
+// The lock behind each component, as the registries' side of the library holds it.
 #pragma once
 
 #include <condition_variable>

@@ -1,8 +1,8 @@
 // The record handed to an encoder's Create.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "vss/host_interfaces.h"
 #include "vss/track_info.h"
@@ -12,13 +12,13 @@
 struct VSSEncoderCreateInfo {
   VssULong tag;   // "VSSE", "ABFW" or "AOBF"
   VssULong size;  // sizeof(VSSEncoderCreateInfo): 36 on a 32-bit target
-  std::uintptr_t hostData;
+  uintptr_t hostData;
   VSSAudioSource* source;
   VSSStream* stream;
   VorbisEncParam* param;
   const VSSTrackInfo* trackInfo;
   VSSProgressProc progressProc;
-  std::uintptr_t progressData;
+  uintptr_t progressData;
 };
 
 static_assert(offsetof(VSSEncoderCreateInfo, size) == 4);

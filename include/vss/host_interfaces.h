@@ -2,7 +2,7 @@
 // positions noted; the others belong to the host and keep their places so the slots line up.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "vss/types.h"
 #include "vss/wave_format.h"
@@ -13,7 +13,7 @@ class VSSAudioSource {
   // 0: back to the first frame.
   virtual VssULong Rewind() = 0;
   // 1: total PCM bytes, or -1 when unknown (a pipe).
-  virtual VssULong GetLength(std::int64_t* bytes) = 0;
+  virtual VssULong GetLength(int64_t* bytes) = 0;
   // 2: 0 on success; any other value is a status the pass returns unchanged.
   virtual VssULong GetFormat(VSSWaveFormat* format) = 0;
   // 3: copies up to `wanted` bytes of interleaved PCM; 0 delivered marks the end.
@@ -46,4 +46,4 @@ inline constexpr VssULong kSeekCurrent = 1;
 inline constexpr VssULong kSeekEnd = 2;
 
 // progressData comes back as stored; bytesDone counts input bytes consumed. Nonzero stops the pass.
-using VSSProgressProc = VssULong (*)(std::uintptr_t progressData, std::int64_t bytesDone);
+using VSSProgressProc = VssULong (*)(uintptr_t progressData, int64_t bytesDone);

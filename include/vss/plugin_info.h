@@ -2,8 +2,8 @@
 // fields: 32 and 36 bytes on a 32-bit target, larger on 64-bit ones.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "vss/types.h"
 #include "vss/vcom.h"
@@ -15,7 +15,7 @@ using VSSGetClassTableProc = VssULong (*)(VSSClassTable* table);
 using VSSGetPluginInfoProc = VssULong (*)(struct VSSPluginInfo* info);
 
 using VSSCreateInstanceProc = VssULong (*)(VssULong fourCC, Class_VCOM** out);
-using VSSCreateDialogProc = VssWindow (*)(VssULong fourCC, std::uintptr_t unused, VssWindow parent,
+using VSSCreateDialogProc = VssWindow (*)(VssULong fourCC, uintptr_t unused, VssWindow parent,
                                           VorbisEncParam** slot);
 using VSSFreeParamProc = VssULong (*)(VorbisEncParam* param);
 using VSSLoadParamProc = VssLong (*)(VssULong fourCC, VorbisEncParam** out);
@@ -28,9 +28,9 @@ struct VSSPluginInfo {
   const char* author;
   const char* homePage;
   const char* shortName;
-  std::uintptr_t reserved1;
+  uintptr_t reserved1;
   VSSGetClassTableProc getClassTable;
-  std::uintptr_t reserved2;
+  uintptr_t reserved2;
 };
 
 struct VSSClassTable {

@@ -2,23 +2,23 @@
 // Text k starts at byte 36 + its offset and runs to a NUL, in the host's ANSI code page.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 struct VSSTrackInfo {
-  std::uint32_t FourCC;  // "VAFC"
-  std::uint32_t Size;    // whole record in bytes, at least 37
-  std::uint32_t ArtistOffset;
-  std::uint32_t TitleOffset;
-  std::uint32_t AlbumOffset;
-  std::uint32_t DateOffset;
-  std::uint32_t TrackNumberOffset;
-  std::uint32_t GenreOffset;
-  std::uint32_t CommentOffset;
+  uint32_t FourCC;  // "VAFC"
+  uint32_t Size;    // whole record in bytes, at least 37
+  uint32_t ArtistOffset;
+  uint32_t TitleOffset;
+  uint32_t AlbumOffset;
+  uint32_t DateOffset;
+  uint32_t TrackNumberOffset;
+  uint32_t GenreOffset;
+  uint32_t CommentOffset;
 };
 
-inline constexpr std::size_t kTrackInfoTextArea = 36;
-inline constexpr std::uint32_t kTrackInfoMinSize = 37;
+inline constexpr size_t kTrackInfoTextArea = 36;
+inline constexpr uint32_t kTrackInfoMinSize = 37;
 
 static_assert(sizeof(VSSTrackInfo) == kTrackInfoTextArea);
 static_assert(offsetof(VSSTrackInfo, ArtistOffset) == 8);

@@ -2,8 +2,7 @@
 // host ABI: do not reorder the virtual declarations below.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
+#include <stddef.h>
 
 #include "vss/types.h"
 
@@ -12,10 +11,17 @@
 #else
 #define RKLIBCORE_API VSS_IMPORT
 #endif
+// In a build whose classes speak Microsoft's C++ ABI, code compiled by GCC holds the classes by
+// pointer only and calls no member: it must neither export nor import them in GCC's ABI.
+#if defined(ROROVIDU_WINDOWS_ABI_MSVC) && !defined(_MSC_VER)
+#define VSS_CLASS_API(api)
+#else
+#define VSS_CLASS_API(api) api
+#endif
 
 struct VcomLockState;
 
-class RKLIBCORE_API Class_VCOM {
+class VSS_CLASS_API(RKLIBCORE_API) Class_VCOM {
  public:
   Class_VCOM();
   // A copy is a new component: it takes the identity and created flag of its source but starts
@@ -51,7 +57,7 @@ class RKLIBCORE_API Class_VCOM {
 
  public:
   // Allocates from the host core heap; answers null instead of throwing when memory runs out.
-  static void* operator new(std::size_t size) noexcept;
+  static void* operator new(size_t size) noexcept;
   static void operator delete(void* block) noexcept;
 
  protected:
@@ -64,12 +70,19 @@ class RKLIBCORE_API Class_VCOM {
   void* coreObject;
   VssULong coreSize;
   VssULong coreFourCC;
-  std::atomic<VssLong> refCount;
+  // Changed only through the Interlocked functions on Windows and the compiler's atomic
+  // builtins elsewhere, so references may be taken and dropped from any thread.
+  VssLong refCount;
   VcomLockState* lock;
 };
 
+#if VSS_MSVC_ABI && defined(_M_IX86)
+// The layout a host compiled by Microsoft's compiler expects: table pointer, then the state.
+static_assert(sizeof(Class_VCOM) == 28);
+#endif
+
 // Scoped access to an object's lock, which the class keeps private.
-class RKLIBCORE_API Class_VCOMLock {
+class VSS_CLASS_API(RKLIBCORE_API) Class_VCOMLock {
  public:
   explicit Class_VCOMLock(Class_VCOM& object);
   ~Class_VCOMLock();

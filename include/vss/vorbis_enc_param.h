@@ -1,25 +1,25 @@
 // The settings record the host keeps and hands back: eight little-endian 32-bit words.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "vss/types.h"
 
 struct VorbisEncParam {
-  std::uint32_t FourCC;  // "ABFW"
-  std::uint32_t Size;    // 32
-  std::uint32_t Flags;
-  std::int32_t Bitrate;  // kbps; -1 selects quality mode
-  std::int32_t Quality;  // hundredths
-  std::int32_t LpfCutoff;
-  std::int32_t MinBitrate;
-  std::int32_t MaxBitrate;
+  uint32_t FourCC;  // "ABFW"
+  uint32_t Size;    // 32
+  uint32_t Flags;
+  int32_t Bitrate;  // kbps; -1 selects quality mode
+  int32_t Quality;  // hundredths
+  int32_t LpfCutoff;
+  int32_t MinBitrate;
+  int32_t MaxBitrate;
 };
 
-inline constexpr std::uint32_t FlagChannelCoupling = 1u << 0;
-inline constexpr std::uint32_t FlagBitrateLimit = 1u << 1;
-inline constexpr std::uint32_t FlagHardLimit = 1u << 2;
+inline constexpr uint32_t FlagChannelCoupling = 1u << 0;
+inline constexpr uint32_t FlagBitrateLimit = 1u << 1;
+inline constexpr uint32_t FlagHardLimit = 1u << 2;
 
 static_assert(sizeof(VorbisEncParam) == 32);
 static_assert(offsetof(VorbisEncParam, FourCC) == 0);

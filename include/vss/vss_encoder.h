@@ -1,7 +1,7 @@
 // The host audio-framework library's encoder base class.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "vss/host_interfaces.h"
 #include "vss/track_info.h"
@@ -15,7 +15,7 @@
 #define RKAFLIB_API VSS_IMPORT
 #endif
 
-class RKAFLIB_API Class_VSSEncoder : public virtual Class_VCOM {
+class VSS_CLASS_API(RKAFLIB_API) Class_VSSEncoder : public virtual Class_VCOM {
  public:
   Class_VSSEncoder();
   Class_VSSEncoder(const Class_VSSEncoder& other) = default;
@@ -34,11 +34,11 @@ class RKAFLIB_API Class_VSSEncoder : public virtual Class_VCOM {
   VssULong DeleteInterface() override;
 
   // Filled by a derived Create, in the order of the create record's fields.
-  std::uintptr_t hostData;
+  uintptr_t hostData;
   VSSAudioSource* source;
   VSSStream* stream;
   VorbisEncParam* param;
   const VSSTrackInfo* trackInfo;
   VSSProgressProc progressProc;
-  std::uintptr_t progressData;
+  uintptr_t progressData;
 };

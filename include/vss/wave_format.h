@@ -1,24 +1,24 @@
 // The Windows WAVEFORMATEX layout, as a source fills it: 18 bytes, no padding.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #pragma pack(push, 1)
 struct VSSWaveFormat {
-  std::uint16_t formatTag;
-  std::uint16_t channels;
-  std::uint32_t samplesPerSec;
-  std::uint32_t avgBytesPerSec;
-  std::uint16_t blockAlign;
-  std::uint16_t bitsPerSample;
-  std::uint16_t cbSize;
+  uint16_t formatTag;
+  uint16_t channels;
+  uint32_t samplesPerSec;
+  uint32_t avgBytesPerSec;
+  uint16_t blockAlign;
+  uint16_t bitsPerSample;
+  uint16_t cbSize;
 };
 #pragma pack(pop)
 
-inline constexpr std::uint16_t kWaveFormatPcm = 1;
-inline constexpr std::uint16_t kWaveFormatIeeeFloat = 3;
-inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
+inline constexpr uint16_t kWaveFormatPcm = 1;
+inline constexpr uint16_t kWaveFormatIeeeFloat = 3;
+inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 
 static_assert(sizeof(VSSWaveFormat) == 18);
 static_assert(offsetof(VSSWaveFormat, channels) == 2);

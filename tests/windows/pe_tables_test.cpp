@@ -132,7 +132,9 @@ TEST(PeTables, ModuleExportsExactlyItsEntriesAndItsClass) {
 TEST(PeTables, CoreLibraryExportsItsNumberedFunctionsByNumberOnly) {
   const std::set<std::string> named = {
       "CoreFailAllocationsAfter",
+      "CoreForgetComponent",
       "CoreLiveAllocations",
+      "CoreRecordComponent",
       "CoreSetSettingsFolder",
       "_Z15CoreListDialogsv",
       "_Z18CoreListInterfacesv",

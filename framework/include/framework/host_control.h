@@ -16,7 +16,26 @@ RKLIBCORE_API void CoreSetSettingsFolder(const char* folder);
 RKLIBCORE_API void CoreFailAllocationsAfter(int successes);
 // Blocks from CoreAlloc not yet given back with CoreFree.
 RKLIBCORE_API long CoreLiveAllocations();
+// Makes CoreGetObjectFourCC answer `fourCC` for every address in [object, object + size), as
+// Class_VCOM::SetCoreData does for a component; CoreForgetComponent ends that. A host component
+// built by a compiler of another C++ ABI than the library's classes identifies itself this way.
+RKLIBCORE_API void CoreRecordComponent(const void* object, VssULong size, VssULong fourCC);
+RKLIBCORE_API void CoreForgetComponent(const void* object);
 }
+
+// A host component's identity for as long as the component lives: a member of it.
+class CoreComponentIdentity {
+ public:
+  CoreComponentIdentity(const void* object, VssULong size, VssULong fourCC) : object_(object) {
+    CoreRecordComponent(object, size, fourCC);
+  }
+  ~CoreComponentIdentity() { CoreForgetComponent(object_); }
+  CoreComponentIdentity(const CoreComponentIdentity&) = delete;
+  CoreComponentIdentity& operator=(const CoreComponentIdentity&) = delete;
+
+ private:
+  const void* object_;
+};
 
 struct CoreInterfaceRecord {
   void* interfacePointer;

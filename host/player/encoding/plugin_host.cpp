@@ -56,15 +56,13 @@ ParamRecord::~ParamRecord() {
     freeParam_(record_);
 }
 
-EncoderObject::EncoderObject(EncoderObject&& other) noexcept
-    : object_(other.object_), encoder_(other.encoder_) {
+EncoderObject::EncoderObject(EncoderObject&& other) noexcept : object_(other.object_) {
   other.object_ = nullptr;
-  other.encoder_ = nullptr;
 }
 
 EncoderObject::~EncoderObject() {
   if (object_ != nullptr)
-    object_->Release();
+    PlayerEncoderRelease(object_);
 }
 
 PluginModule::PluginModule(const std::string& path,
@@ -133,15 +131,11 @@ EncoderObject PluginModule::CreateEncoder(VssULong fourCC) const {
     throw ModuleError("the encoder module could not make an encoder of class " +
                       FourCCText(fourCC) + " (status " + Hex(status) + ")");
   }
-  // The encoder base is a virtual base of the module's class, at an offset only the object's
-  // own type knows; the module's QueryInterface hands out the complete object, whose type the
-  // host cannot name.
-  auto* encoder = dynamic_cast<Class_VSSEncoder*>(object);
-  if (encoder == nullptr) {
-    object->Release();
+  if (PlayerEncoderIsEncoder(object) == 0) {
+    PlayerEncoderRelease(object);
     throw ModuleError("the encoder module's class " + FourCCText(fourCC) + " is no encoder");
   }
-  return EncoderObject(object, encoder);
+  return EncoderObject(object);
 }
 
 }  // namespace player

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "encoding/encoder_calls.h"
 #include "system/module_loader.h"
 #include "vss/create_info.h"
 #include "vss/plugin_info.h"
 #include "vss/vcom.h"
 #include "vss/vorbis_enc_param.h"
-#include "vss/vss_encoder.h"
 
 namespace player {
 
@@ -47,20 +47,18 @@ class ParamRecord {
 // An encoder object, released through its reference count.
 class EncoderObject {
  public:
-  EncoderObject(Class_VCOM* object, Class_VSSEncoder* encoder)
-      : object_(object), encoder_(encoder) {}
+  explicit EncoderObject(Class_VCOM* object) : object_(object) {}
   EncoderObject(EncoderObject&& other) noexcept;
   EncoderObject(const EncoderObject&) = delete;
   EncoderObject& operator=(const EncoderObject&) = delete;
   EncoderObject& operator=(EncoderObject&&) = delete;
   ~EncoderObject();
 
-  VssULong Create(const VSSEncoderCreateInfo& info) { return object_->Create(&info); }
-  VssULong ProcessData() { return encoder_->ProcessData(); }
+  VssULong Create(const VSSEncoderCreateInfo& info) { return PlayerEncoderCreate(object_, &info); }
+  VssULong ProcessData() { return PlayerEncoderProcessData(object_); }
 
  private:
   Class_VCOM* object_;
-  Class_VSSEncoder* encoder_;
 };
 
 class PluginModule {

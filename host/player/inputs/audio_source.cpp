@@ -7,10 +7,7 @@
 
 namespace player {
 
-HostAudioSource::HostAudioSource(PcmInput& input) : input_(input) {
-  // The encoder accepts a source only when the framework knows it as one.
-  SetCoreData(this, sizeof(*this), kFourCC_VAFC);
-}
+HostAudioSource::HostAudioSource(PcmInput& input) : input_(input) {}
 
 VssULong HostAudioSource::Rewind() {
   try {

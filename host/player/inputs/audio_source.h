@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/host_control.h"
 #include "inputs/pcm_input.h"
+#include "vss/fourcc.h"
 #include "vss/host_interfaces.h"
-#include "vss/vcom.h"
 
 namespace player {
 
-class HostAudioSource final : public VSSAudioSource, public Class_VCOM {
+class HostAudioSource final : public VSSAudioSource {
  public:
   explicit HostAudioSource(PcmInput& input);
 
@@ -29,6 +30,9 @@ class HostAudioSource final : public VSSAudioSource, public Class_VCOM {
   PcmInput& input_;
   std::string failure_;
   std::uint64_t delivered_ = 0;
+  // The encoder accepts the component only when the framework knows it as one. A member, not
+  // a Class_VCOM base, so the host need not share the framework's C++ ABI.
+  CoreComponentIdentity identity_{this, sizeof(HostAudioSource), kFourCC_VAFC};
 };
 
 }  // namespace player

@@ -9,7 +9,6 @@
 namespace player {
 
 FileStream::FileStream(File& file, std::size_t bufferSize) : file_(file), buffer_(bufferSize) {
-  SetCoreData(this, sizeof(*this), kFourCC_VSTM);
   if (file_.IsRegular())
     bufferStart_ = file_.Seek(0, SeekOrigin::Current);
 }

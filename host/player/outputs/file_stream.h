@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/host_control.h"
 #include "system/files.h"
+#include "vss/fourcc.h"
 #include "vss/host_interfaces.h"
-#include "vss/vcom.h"
 
 namespace player {
 
 // What Write answers once the file has refused data; the encoder stops and returns it.
 inline constexpr VssULong kStatusStreamFailed = 0x7001;
 
-class FileStream final : public VSSStream, public Class_VCOM {
+class FileStream final : public VSSStream {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
@@ -47,6 +48,9 @@ class FileStream final : public VSSStream, public Class_VCOM {
   std::uint64_t bufferStart_ = 0;
   int error_ = 0;
   std::uint64_t extent_ = 0;
+  // The encoder accepts the component only when the framework knows it as one. A member, not
+  // a Class_VCOM base, so the host need not share the framework's C++ ABI.
+  CoreComponentIdentity identity_{this, sizeof(FileStream), kFourCC_VSTM};
 };
 
 }  // namespace player
