@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "formats/byte_input.h"
+#include "formats/content_kind.h"
 #include "fuzz_input.h"
 #include "inputs/audio_source.h"
-#include "inputs/byte_input.h"
 #include "inputs/pcm_input.h"
 #include "inputs/wav_parser.h"
-#include "inspection/content_kind.h"
 
 namespace {
 

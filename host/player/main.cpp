@@ -8,7 +8,7 @@
 
 #include "commands/command_line.h"
 #include "commands/commands.h"
-#include "commands/usage_error.h"
+#include "settings/usage_error.h"
 #include "system/files.h"
 #include "system/module_loader.h"
 #include "system/program_arguments.h"

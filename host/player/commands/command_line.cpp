@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/option_parser.h"
-#include "commands/usage_error.h"
 #include "inputs/test_signal_input.h"
+#include "option_parser.h"
+#include "settings/usage_error.h"
 #include "system/program_arguments.h"
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace player {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "commands/command_line.h"
 #include "commands/commands.h"
-#include "commands/usage_error.h"
 #include "encoding/encode_job.h"
 #include "encoding/job_summary.h"
 #include "encoding/plugin_host.h"
@@ -18,6 +17,7 @@
 #include "outputs/output_naming.h"
 #include "outputs/replacement_check.h"
 #include "settings/settings_file_check.h"
+#include "settings/usage_error.h"
 #include "system/files.h"
 #include "system/interrupt.h"
 #include "system/module_loader.h"

@@ -1,8 +1,8 @@
-#include "commands/option_parser.h"
+#include "option_parser.h"
 
 #include <string_view>
 
-#include "commands/usage_error.h"
+#include "settings/usage_error.h"
 
 namespace player {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "commands/command_line.h"
 #include "commands/commands.h"
-#include "inputs/byte_input.h"
-#include "inputs/input_error.h"
+#include "formats/byte_input.h"
+#include "formats/input_error.h"
 #include "inspection/inspected_input.h"
 #include "inspection/ogg_inspector.h"
 #include "inspection/riff_ogg_file.h"

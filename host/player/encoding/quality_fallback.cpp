@@ -1,4 +1,4 @@
-#include "encoding/quality_fallback.h"
+#include "quality_fallback.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,10 +1,10 @@
-#include "encoding/status_text.h"
+#include "status_text.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "encoding/quality_fallback.h"
 #include "outputs/file_stream.h"
+#include "quality_fallback.h"
 #include "settings_facts/format_quality.h"
 #include "system/files.h"
 #include "vss/result_codes.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "inputs/downmix.h"
-#include "inputs/input_error.h"
-#include "inputs/resampler.h"
+#include "downmix.h"
+#include "formats/input_error.h"
+#include "resampler.h"
 
 namespace player {
 namespace {

@@ -1,4 +1,4 @@
-#include "inputs/downmix.h"
+#include "downmix.h"
 
 #include <numeric>
 

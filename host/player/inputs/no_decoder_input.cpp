@@ -1,6 +1,6 @@
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "inputs/pcm_input.h"
-#include "inputs/random_access_input.h"
+#include "random_access_input.h"
 
 namespace player {
 

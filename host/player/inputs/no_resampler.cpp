@@ -1,6 +1,6 @@
 // Builds without a sample-rate converter.
-#include "inputs/input_error.h"
-#include "inputs/resampler.h"
+#include "formats/input_error.h"
+#include "resampler.h"
 
 namespace player {
 

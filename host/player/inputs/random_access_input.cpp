@@ -1,11 +1,11 @@
-#include "inputs/random_access_input.h"
+#include "random_access_input.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "inputs/input_error.h"
-#include "inputs/riff_chunks.h"
+#include "formats/input_error.h"
+#include "formats/riff_chunks.h"
 
 namespace player {
 namespace {

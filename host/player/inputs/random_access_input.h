@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "inputs/byte_input.h"
+#include "formats/byte_input.h"
 #include "system/files.h"
 
 namespace player {

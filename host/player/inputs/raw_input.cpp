@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "system/files.h"
 
 namespace player {

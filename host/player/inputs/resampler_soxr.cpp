@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "inputs/input_error.h"
-#include "inputs/resampler.h"
+#include "formats/input_error.h"
+#include "resampler.h"
 
 namespace player {
 namespace {

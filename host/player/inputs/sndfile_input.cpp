@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "inputs/pcm_input.h"
-#include "inputs/random_access_input.h"
-#include "tags/text_charset.h"
+#include "random_access_input.h"
+#include "system/text_charset.h"
 
 namespace player {
 namespace {

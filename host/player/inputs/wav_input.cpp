@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/content_kind.h"
+#include "formats/input_error.h"
 #include "inputs/pcm_input.h"
-#include "inputs/random_access_input.h"
-#include "inspection/content_kind.h"
+#include "random_access_input.h"
 
 namespace player {
 namespace {

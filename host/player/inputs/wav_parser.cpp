@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "inputs/input_error.h"
-#include "inputs/riff_chunks.h"
-#include "tags/text_charset.h"
+#include "formats/input_error.h"
+#include "formats/riff_chunks.h"
+#include "system/text_charset.h"
 
 namespace player {
 namespace {

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "inputs/input_error.h"
-#include "inputs/riff_chunks.h"
+#include "formats/input_error.h"
+#include "formats/riff_chunks.h"
 #include "inputs/wav_parser.h"
 
 namespace player {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "inputs/wav_parser.h"
 
 namespace player {

@@ -1,6 +1,6 @@
 #include "outputs/replacement_check.h"
 
-#include "inspection/content_kind.h"
+#include "formats/content_kind.h"
 #include "system/files.h"
 
 namespace player {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "inputs/input_error.h"
-#include "inputs/riff_chunks.h"
+#include "formats/input_error.h"
+#include "formats/riff_chunks.h"
 
 namespace player {
 namespace {

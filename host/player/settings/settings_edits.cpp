@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "commands/usage_error.h"
+#include "settings/usage_error.h"
 
 namespace player {
 namespace {

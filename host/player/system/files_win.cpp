@@ -9,7 +9,7 @@
 
 #include "system/files.h"
 #include "system/interrupt.h"
-#include "system/utf16_win.h"
+#include "utf16_win.h"
 
 namespace player {
 namespace {

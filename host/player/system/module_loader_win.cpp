@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "system/module_loader.h"
-#include "system/utf16_win.h"
+#include "utf16_win.h"
 
 namespace player {
 namespace {

@@ -1,6 +1,6 @@
 #include "system/program_arguments.h"
 
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace player {
 

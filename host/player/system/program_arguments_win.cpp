@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "system/program_arguments.h"
-#include "system/utf16_win.h"
+#include "utf16_win.h"
 
 namespace player {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "system/interrupt.h"
-#include "system/utf16_win.h"
+#include "utf16_win.h"
 
 namespace player {
 namespace {

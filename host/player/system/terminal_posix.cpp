@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "system/terminal.h"
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace player {
 

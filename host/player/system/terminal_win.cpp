@@ -4,8 +4,8 @@
 #include <string>
 
 #include "system/terminal.h"
-#include "system/utf16_win.h"
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
+#include "utf16_win.h"
 
 namespace player {
 namespace {

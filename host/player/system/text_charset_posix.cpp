@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace player {
 namespace {

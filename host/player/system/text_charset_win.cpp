@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "system/utf16_win.h"
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
+#include "utf16_win.h"
 
 namespace player {
 namespace {

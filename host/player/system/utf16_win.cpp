@@ -1,4 +1,4 @@
-#include "system/utf16_win.h"
+#include "utf16_win.h"
 
 #include <windows.h>
 

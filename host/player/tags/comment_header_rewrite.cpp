@@ -1,4 +1,4 @@
-#include "tags/comment_header_rewrite.h"
+#include "comment_header_rewrite.h"
 
 #include <ogg/ogg.h>
 
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "inputs/riff_chunks.h"
+#include "comment_packet.h"
+#include "formats/riff_chunks.h"
 #include "inspection/ogg_inspector.h"
 #include "inspection/riff_ogg_file.h"
-#include "tags/comment_packet.h"
 
 namespace player {
 namespace {

@@ -1,4 +1,4 @@
-#include "tags/comment_packet.h"
+#include "comment_packet.h"
 
 #include <algorithm>
 #include <array>

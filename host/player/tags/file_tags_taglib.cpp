@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "tags/file_tags.h"
+#include "file_tags.h"
+#include "system/text_charset.h"
 #include "tags/picture_field.h"
-#include "tags/text_charset.h"
 
 namespace player {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "inspection/content_kind.h"
-#include "tags/file_tags.h"
-#include "tags/text_charset.h"
-#include "tags/wrapped_ogg_tags.h"
+#include "file_tags.h"
+#include "formats/content_kind.h"
+#include "system/text_charset.h"
+#include "wrapped_ogg_tags.h"
 
 namespace player {
 namespace {

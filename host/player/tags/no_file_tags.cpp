@@ -1,5 +1,5 @@
 // Builds without a tag reader: an input's texts are then those its decoder found.
-#include "tags/file_tags.h"
+#include "file_tags.h"
 
 namespace player {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "inputs/input_error.h"
-#include "inspection/whole_file.h"
+#include "formats/input_error.h"
+#include "formats/whole_file.h"
 
 namespace player {
 namespace {

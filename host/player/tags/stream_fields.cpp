@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tags/comment_header_rewrite.h"
+#include "comment_header_rewrite.h"
 
 namespace player {
 namespace {

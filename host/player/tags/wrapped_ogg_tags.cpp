@@ -1,13 +1,13 @@
-#include "tags/wrapped_ogg_tags.h"
+#include "wrapped_ogg_tags.h"
 
 #include <ogg/ogg.h>
 
 #include <cstring>
 #include <vector>
 
-#include "inputs/riff_chunks.h"
+#include "comment_packet.h"
+#include "formats/riff_chunks.h"
 #include "system/files.h"
-#include "tags/comment_packet.h"
 
 namespace player {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/usage_error.h"
 #include "outputs/name_format.h"
 #include "outputs/output_naming.h"
 #include "settings/settings_edits.h"
 #include "settings/settings_listing.h"
+#include "settings/usage_error.h"
 #include "settings_facts/bitrate_table.h"
 #include "settings_facts/settings_file.h"
 

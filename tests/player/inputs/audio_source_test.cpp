@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "inputs/pcm_input.h"
 #include "outputs/file_stream.h"
 #include "player/wav_bytes.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "player/wav_bytes.h"
 #include "support/pcm_builder.h"
 

@@ -1,4 +1,4 @@
-#include "inputs/random_access_input.h"
+#include "random_access_input.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "player/wav_bytes.h"
 #include "system/files.h"
 

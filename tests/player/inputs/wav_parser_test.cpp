@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "inputs/pcm_input.h"
 #include "player/wav_bytes.h"
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace {
 

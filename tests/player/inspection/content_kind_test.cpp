@@ -1,4 +1,4 @@
-#include "inspection/content_kind.h"
+#include "formats/content_kind.h"
 
 #include <gtest/gtest.h>
 

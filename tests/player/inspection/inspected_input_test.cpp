@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "inputs/byte_input.h"
-#include "inputs/input_error.h"
+#include "formats/byte_input.h"
+#include "formats/input_error.h"
 #include "player/wav_bytes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tags/comment_header_rewrite.h"
+#include "comment_header_rewrite.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inputs/input_error.h"
+#include "formats/input_error.h"
 #include "player/wav_bytes.h"
 
 namespace {

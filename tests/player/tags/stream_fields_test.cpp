@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "comment_header_rewrite.h"
 #include "player/vorbis_tone.h"
-#include "tags/comment_header_rewrite.h"
 
 namespace {
 

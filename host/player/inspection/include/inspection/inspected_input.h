@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "inputs/byte_input.h"
+#include "formats/byte_input.h"
 #include "inspection/riff_ogg_file.h"
 #include "system/files.h"
 

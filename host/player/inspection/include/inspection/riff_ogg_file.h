@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "inputs/riff_chunks.h"
+#include "formats/riff_chunks.h"
 
 namespace player {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "inputs/byte_input.h"
-#include "tags/track_tags.h"
+#include "formats/byte_input.h"
+#include "inputs/track_tags.h"
 #include "vss/wave_format.h"
 
 namespace player {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "cli_fixture.h"
+#include "player/child_process.h"
+#include "player/cli_fixture.h"
 #include "player/wav_bytes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tags/track_tags.h"
+#include "inputs/track_tags.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "inputs/byte_input.h"
+#include "formats/byte_input.h"
 
 #include <algorithm>
 #include <cstring>

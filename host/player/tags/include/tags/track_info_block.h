@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tags/track_tags.h"
+#include "inputs/track_tags.h"
 #include "vss/track_info.h"
 
 namespace player {

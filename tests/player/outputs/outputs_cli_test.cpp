@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "cli_fixture.h"
+#include "player/child_process.h"
+#include "player/cli_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "inputs/track_tags.h"
 #include "tags/comment_fields.h"
-#include "tags/track_tags.h"
 
 namespace player {
 

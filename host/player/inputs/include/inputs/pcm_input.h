@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "inputs/byte_input.h"
+#include "formats/byte_input.h"
+#include "inputs/track_tags.h"
 #include "inputs/wav_parser.h"
-#include "tags/track_tags.h"
 #include "vss/wave_format.h"
 
 namespace player {

@@ -1,4 +1,4 @@
-#include "inspection/whole_file.h"
+#include "formats/whole_file.h"
 
 #include "system/files.h"
 

@@ -1,4 +1,4 @@
-#include "inputs/riff_chunks.h"
+#include "formats/riff_chunks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "inspection/content_kind.h"
+#include "formats/content_kind.h"
 
 #include <cstring>
 #include <exception>
 #include <vector>
 
-#include "inputs/riff_chunks.h"
+#include "formats/riff_chunks.h"
 #include "inputs/wav_parser.h"
 #include "inspection/riff_ogg_file.h"
 #include "system/files.h"

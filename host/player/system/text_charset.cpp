@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "tags/text_charset.h"
+#include "system/text_charset.h"
 
 namespace player {
 

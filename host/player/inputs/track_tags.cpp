@@ -1,4 +1,4 @@
-#include "tags/track_tags.h"
+#include "inputs/track_tags.h"
 
 #include <algorithm>
 
