@@ -1,7 +1,8 @@
 # Which libvorbis and libogg the module encodes with.
 #   system: Debian's shared libraries, found through pkg-config (what a distribution packager wants).
 #   tuned:  the same versions built from Debian's source packages, static, with flags picked by
-#           measurement (bench/vorbis-flags), cached in the build tree by scripts/build-vorbis-libs.sh.
+#           measurement (bench/vorbis-flags) and our patches, cached in the build tree by
+#           scripts/build-vorbis-libs.sh.
 # Both give the target rorovidu::vorbis (vorbisenc, vorbis and ogg).
 set(ROROVIDU_VORBIS "tuned" CACHE STRING "Vorbis libraries: system or tuned")
 set_property(CACHE ROROVIDU_VORBIS PROPERTY STRINGS system tuned)
@@ -25,6 +26,16 @@ option(ROROVIDU_VORBIS_X86_64_V3
        ${_rorovidu_v3_default})
 set(ROROVIDU_VORBIS_CACHE "${PROJECT_BINARY_DIR}/vorbis-libs" CACHE PATH
     "Where the tuned libraries and their sources are kept")
+# Our own changes to libvorbis (vorbis_build/patches/), on the tuned build only: the exact set
+# leaves every output byte as the unpatched library writes it, the approximate set may change the
+# last bits. A list of patch files in ROROVIDU_VORBIS_PATCH_FILES replaces the set, so that the
+# benchmarks can measure and check the patches one at a time.
+set(ROROVIDU_VORBIS_PATCHES "all" CACHE STRING "Patches on the tuned libvorbis: none, exact or all")
+set_property(CACHE ROROVIDU_VORBIS_PATCHES PROPERTY STRINGS none exact all)
+set(ROROVIDU_VORBIS_PATCH_FILES "" CACHE STRING
+    "Patch files for the tuned libvorbis in place of the ROROVIDU_VORBIS_PATCHES set")
+mark_as_advanced(ROROVIDU_VORBIS_PATCH_FILES)
+set(_rorovidu_vorbis_patch_root "${CMAKE_CURRENT_LIST_DIR}/../vorbis_build/patches")
 
 set(_rorovidu_vorbis_builder "${CMAKE_CURRENT_LIST_DIR}/../scripts/build-vorbis-libs.sh")
 
@@ -53,19 +64,71 @@ function(rorovidu_vorbis_target_flags out)
   set(${out} "${flags}" PARENT_SCOPE)
 endfunction()
 
-# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix. A third
-# argument is put before the global names of the libvorbis archives.
+# The patch files of SET (none, exact or all), in the order they apply: the exact ones first. A
+# patch added to or removed from a folder configures again.
+function(rorovidu_vorbis_patch_files out set)
+  if(set STREQUAL "none")
+    set(folders "")
+  elseif(set STREQUAL "exact")
+    set(folders exact)
+  elseif(set STREQUAL "all")
+    set(folders exact approximate)
+  else()
+    message(FATAL_ERROR "ROROVIDU_VORBIS_PATCHES is '${set}': use none, exact or all")
+  endif()
+  set(files "")
+  foreach(folder ${folders})
+    file(GLOB found CONFIGURE_DEPENDS "${_rorovidu_vorbis_patch_root}/${folder}/*.patch")
+    list(SORT found)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# The patch files the libraries of this build get.
+function(rorovidu_vorbis_configured_patches out)
+  if(ROROVIDU_VORBIS_PATCH_FILES)
+    set(files "")
+    foreach(file ${ROROVIDU_VORBIS_PATCH_FILES})
+      get_filename_component(file "${file}" ABSOLUTE)
+      list(APPEND files "${file}")
+    endforeach()
+  else()
+    rorovidu_vorbis_patch_files(files "${ROROVIDU_VORBIS_PATCHES}")
+  endif()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# Builds (or finds in the cache) the libraries for FLAGS and returns their prefix. SYMBOL_PREFIX
+# is put before the global names of the libvorbis archives; PATCHES are applied to its source.
 function(rorovidu_vorbis_prefix out flags)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SYMBOL_PREFIX" "PATCHES")
   rorovidu_vorbis_host(host)
   set(renaming "")
-  if(ARGC GREATER 2)
-    set(renaming --symbol-prefix ${ARGV2})
+  if(arg_SYMBOL_PREFIX)
+    set(renaming --symbol-prefix ${arg_SYMBOL_PREFIX})
   endif()
-  message(STATUS "Tuned libvorbis for ${host}: ${flags} ${ARGV2}")
+  set(patching "")
+  set(patch_names "")
+  if(arg_PATCHES)
+    set(patching --patches ${arg_PATCHES})
+    foreach(file ${arg_PATCHES})
+      get_filename_component(name "${file}" NAME_WE)
+      list(APPEND patch_names ${name})
+    endforeach()
+    # The builder keys its cache by their contents; an edited patch must reach it.
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${arg_PATCHES})
+  endif()
+  list(JOIN patch_names " " patch_names)
+  if(NOT patch_names)
+    set(patch_names "none")
+  endif()
+  message(STATUS "Tuned libvorbis for ${host}: ${flags} ${arg_SYMBOL_PREFIX}; patches: ${patch_names}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
             bash ${_rorovidu_vorbis_builder} --cache ${ROROVIDU_VORBIS_CACHE} --host ${host}
-            --flags "${flags}" ${renaming}
+            --flags "${flags}" ${renaming} ${patching}
     OUTPUT_VARIABLE output RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "Building the tuned libvorbis failed (${result})")
@@ -73,6 +136,19 @@ function(rorovidu_vorbis_prefix out flags)
   string(STRIP "${output}" output)
   string(REGEX REPLACE ".*\n" "" prefix "${output}")
   set(${out} "${prefix}" PARENT_SCOPE)
+endfunction()
+
+# The two copies' libraries with PATCHES: PREFIX_OUT is the baseline copy's prefix (with the
+# headers), ARCHIVES_OUT what links them, after the forwarding functions, which name both copies;
+# one libogg serves them both.
+function(rorovidu_vorbis_two_copies prefix_out archives_out flags)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "PATCHES")
+  rorovidu_vorbis_prefix(base "${flags}" SYMBOL_PREFIX rorovidu_vorbis_base_ PATCHES ${arg_PATCHES})
+  rorovidu_vorbis_prefix(v3 "${flags} -march=x86-64-v3" SYMBOL_PREFIX rorovidu_vorbis_v3_
+                         PATCHES ${arg_PATCHES})
+  set(${prefix_out} "${base}" PARENT_SCOPE)
+  set(${archives_out} ${base}/lib/libvorbisenc.a ${v3}/lib/libvorbisenc.a ${base}/lib/libvorbis.a
+      ${v3}/lib/libvorbis.a ${base}/lib/libogg.a m PARENT_SCOPE)
 endfunction()
 
 # Makes NAME an interface target linking the static vorbisenc, vorbis and ogg under PREFIX,
@@ -102,6 +178,7 @@ if(ROROVIDU_VORBIS STREQUAL "system")
   target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build PkgConfig::VORBIS)
 elseif(ROROVIDU_VORBIS STREQUAL "tuned")
   rorovidu_vorbis_target_flags(_rorovidu_vorbis_flags)
+  rorovidu_vorbis_configured_patches(ROROVIDU_VORBIS_PATCH_LIST)
   if(ROROVIDU_VORBIS_X86_64_V3 AND NOT ROROVIDU_VORBIS_MARCH_NATIVE)
     # Renamed archives cannot hold link-time-optimisation objects, and two copies would share
     # one profile's file names: such flag sets are measured with one copy.
@@ -110,20 +187,14 @@ elseif(ROROVIDU_VORBIS STREQUAL "tuned")
                           "libraries: -DROROVIDU_VORBIS_X86_64_V3=OFF")
     endif()
     set(ROROVIDU_VORBIS_DISPATCH ON)
-    rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}"
-                           rorovidu_vorbis_base_)
-    rorovidu_vorbis_prefix(_rorovidu_vorbis_v3_prefix "${_rorovidu_vorbis_flags} -march=x86-64-v3"
-                           rorovidu_vorbis_v3_)
+    rorovidu_vorbis_two_copies(ROROVIDU_VORBIS_PREFIX ROROVIDU_VORBIS_ARCHIVES
+                               "${_rorovidu_vorbis_flags}" PATCHES ${ROROVIDU_VORBIS_PATCH_LIST})
     add_library(rorovidu_vorbis INTERFACE)
     target_include_directories(rorovidu_vorbis SYSTEM INTERFACE ${ROROVIDU_VORBIS_PREFIX}/include)
     target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build)
-    # After the forwarding functions, which name both copies; one libogg serves them both.
-    set(ROROVIDU_VORBIS_ARCHIVES
-        ${ROROVIDU_VORBIS_PREFIX}/lib/libvorbisenc.a ${_rorovidu_vorbis_v3_prefix}/lib/libvorbisenc.a
-        ${ROROVIDU_VORBIS_PREFIX}/lib/libvorbis.a ${_rorovidu_vorbis_v3_prefix}/lib/libvorbis.a
-        ${ROROVIDU_VORBIS_PREFIX}/lib/libogg.a m)
   else()
-    rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}")
+    rorovidu_vorbis_prefix(ROROVIDU_VORBIS_PREFIX "${_rorovidu_vorbis_flags}"
+                           PATCHES ${ROROVIDU_VORBIS_PATCH_LIST})
     rorovidu_vorbis_static_target(rorovidu_vorbis ${ROROVIDU_VORBIS_PREFIX} "${_rorovidu_vorbis_flags}")
     target_link_libraries(rorovidu_vorbis INTERFACE rorovidu_vorbis_build)
     if(ROROVIDU_VORBIS_MARCH_NATIVE)

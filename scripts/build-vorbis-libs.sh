@@ -5,10 +5,15 @@
 # for the same build returns at once. The fetched and unpacked sources stay in CACHE as well.
 #
 # Usage: scripts/build-vorbis-libs.sh --cache DIR [--host native|TRIPLET] [--flags "CFLAGS"]
-#                                     [--symbol-prefix PREFIX] [--jobs N]
+#                                     [--symbol-prefix PREFIX] [--patches PATH...] [--jobs N]
 # --symbol-prefix puts PREFIX before every global name the libvorbis and libvorbisenc archives
 # define (and before each use of one), so builds for different processors can be linked into one
 # program side by side.
+# --patches applies patch files to the libvorbis source before it is built, each with patch -p1 and
+# no fuzz, in the order given; a folder stands for the *.patch files in it, in lexical order. The
+# patched source is a copy beside the unpacked one, so Debian's stays as it came. Patches change
+# sources only: one that touches the build files (Makefile.am, configure.ac) is refused, as this
+# script does not regenerate them. The key holds every patch's name and content.
 # The prefix (with include/, lib/ and lib/pkgconfig/) is the last line written to stdout; all
 # progress goes to stderr. CC, AR, RANLIB, NM and OBJCOPY in the environment override the tools.
 set -euo pipefail
@@ -21,8 +26,25 @@ usage() {
 }
 
 cache="" host="native" flags="-O2" symbol_prefix="" jobs="$(nproc 2>/dev/null || echo 2)"
+patches=()
+add_patches() { # a patch file, or a folder of them
+  if [ -d "$1" ]; then
+    local file
+    while IFS= read -r file; do patches+=("$file"); done < <(
+      find "$1" -maxdepth 1 -type f -name '*.patch' | LC_ALL=C sort)
+  elif [ -f "$1" ]; then
+    patches+=("$1")
+  else
+    echo "build-vorbis-libs: no patch or folder $1" >&2
+    exit 2
+  fi
+}
 while [ $# -gt 0 ]; do
   case "$1" in
+    --patches)
+      shift
+      while [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; do add_patches "$1"; shift; done
+      ;;
     --cache) cache="${2:?}"; shift 2 ;;
     --host) host="${2:?}"; shift 2 ;;
     --flags) flags="${2-}"; shift 2 ;;
@@ -84,6 +106,15 @@ read -r vorbis_pkg vorbis_ver <<<"$(source_of libvorbis-dev)"
 compiler="$("$cc" --version | head -n 1)"
 key_text="$ogg_pkg=$ogg_ver $vorbis_pkg=$vorbis_ver host=$host cc=$compiler flags=$flags"
 [ -z "$symbol_prefix" ] || key_text+=" symbol-prefix=$symbol_prefix"
+# Names and contents both: a renamed patch may change the order the set applies in.
+patch_key=""
+if [ "${#patches[@]}" -gt 0 ]; then
+  for file in "${patches[@]}"; do
+    patch_key+="$(basename "$file") $(sha256sum <"$file" | cut -c1-64)"$'\n'
+  done
+  patch_hash="$(printf '%s' "$patch_key" | sha256sum | cut -c1-16)"
+  key_text+=" patches=$patch_hash"
+fi
 key="$host-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
 prefix="$cache/$key"
 
@@ -146,6 +177,25 @@ fetch_source() { # package version -> unpacked folder
 ogg_src="$(fetch_source "$ogg_pkg" "$ogg_ver")"
 vorbis_src="$(fetch_source "$vorbis_pkg" "$vorbis_ver")"
 
+# The patched copy is made afresh each time the prefix is built, so a half-applied set from an
+# interrupted run is never reused.
+if [ "${#patches[@]}" -gt 0 ]; then
+  patched="$cache/src/$vorbis_pkg-$vorbis_ver+$patch_hash"
+  rm -rf "$patched"
+  cp -a "$vorbis_src" "$patched"
+  for file in "${patches[@]}"; do
+    if sed -n 's/^+++ \([^[:space:]]*\).*/\1/p' "$file" |
+         grep -qE '(^|/)(Makefile\.am|Makefile\.in|configure\.ac|configure)$'; then
+      log "$file changes the build files; patches may change sources only"
+      exit 1
+    fi
+    patch -d "$patched" -p1 --fuzz=0 --no-backup-if-mismatch --batch --quiet <"$file" >&2 ||
+      { log "$file does not apply to $vorbis_pkg $vorbis_ver"; exit 1; }
+  done
+  log "applied ${#patches[@]} patches to $vorbis_pkg $vorbis_ver"
+  vorbis_src="$patched"
+fi
+
 # --- build --------------------------------------------------------------------------------------
 # One build folder per host, whatever the flags: a profile recorded by an instrumented build is
 # found by the object files' paths, so the build that uses it must compile in the same place.
@@ -203,4 +253,5 @@ if [ -n "$symbol_prefix" ]; then
 fi
 printf '%s' "$key_text" >"$prefix/.complete"
 rm -rf "$work"
+[ -z "${patched:-}" ] || rm -rf "$patched"
 echo "$prefix"
