@@ -85,12 +85,22 @@ JobOutcome Failed(std::string message) {
   return {JobState::Failed, std::move(message)};
 }
 
-RecordSplit TagsFor(const PcmInput& input, const EncodeJob& job) {
+TrackFieldPlan TagsFor(const PcmInput& input, const EncodeJob& job, ProgressBoard& board) {
   const bool fromFile = job.input != "-" && !job.testSignalSeconds;
-  CommentFields fields =
-      job.inputTags ? InputFields(fromFile ? job.input : "", input.tags(), job.inputCharset)
-                    : CommentFields{};
-  return TrackFields(std::move(fields), job.given, job.pictures);
+  InputTags tags;
+  if (job.inputTags)
+    tags = InputFields(fromFile ? job.input : "", input.tags(), job.inputCharset);
+  if (!tags.undecoded.empty()) {
+    std::string names;
+    for (const std::string& name : tags.undecoded)
+      names += (names.empty() ? "" : ", ") + name;
+    board.Message(FileMessage(
+        job.input,
+        "warning: the text of " + names + " is neither UTF-8 nor in " +
+            (job.inputCharset.empty() ? "the locale's character set" : job.inputCharset) +
+            "; its bytes are kept as they are (name their set with --input-charset)"));
+  }
+  return TrackFields(std::move(tags.fields), job.given, job.pictures);
 }
 
 std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
@@ -111,7 +121,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   const VSSWaveFormat format = input->format();
   if (std::optional<std::string> notice = input->notice(); notice && !job.quiet)
     board.Message(FileMessage(job.input, *notice));
-  RecordSplit tags = TagsFor(*input, job);
+  TrackFieldPlan tags = TagsFor(*input, job, board);
   std::optional<TrackInfoBlock> trackInfo = TrackInfoFor(tags.record);
   ParamRecord settings = module.CopyParam(job.classFourCC, *job.settings);
   if (!job.modeGiven) {
@@ -132,7 +142,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   // A stream written in place cannot be changed once written: what is changed after the
   // encoder is done is encoded into a scratch file first.
   std::optional<PendingOutput> scratch;
-  if ((!tags.extra.empty() || job.serial) && !output.IsNewFile())
+  if ((tags.rewrite || job.serial) && !output.IsNewFile())
     scratch.emplace(AddedFieldsScratchPath());
   File& encoded = scratch ? scratch->file() : output.file();
 
@@ -173,8 +183,8 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   const bool riff = job.classFourCC == kFourCC_AOBF;
   if (job.serial)
     SetStreamSerial(encoded, riff, *job.serial);
-  if (!tags.extra.empty())
-    WriteWithAddedFields(encoded, output.file(), tags.extra, riff);
+  if (tags.rewrite)
+    WriteWithAddedFields(encoded, output.file(), tags.fields, riff);
   else if (scratch)
     CopyWholeFile(encoded, output.file());
   JobFigures figures;

@@ -7,7 +7,6 @@
 #include "formats/input_error.h"
 #include "inputs/pcm_input.h"
 #include "random_access_input.h"
-#include "system/text_charset.h"
 
 namespace player {
 namespace {
@@ -138,7 +137,7 @@ class SndfileInput : public PcmInput {
     format_.avgBytesPerSec = format_.blockAlign * format_.samplesPerSec;
     for (const auto& entry : kStringFields) {
       if (const char* text = sf_get_string(file, entry.id))
-        tags_[entry.field] = ForeignTextToUtf8(text);
+        tags_[entry.field] = text;
     }
   }
 

@@ -8,7 +8,6 @@
 
 #include "formats/input_error.h"
 #include "formats/riff_chunks.h"
-#include "system/text_charset.h"
 
 namespace player {
 namespace {
@@ -101,7 +100,7 @@ void TakeInfoTexts(std::span<const std::uint8_t> list, TrackTags& tags) {
   for (const auto& [id, text] : ReadInfoTexts(list)) {
     for (const InfoField& known : kInfoFields) {
       if (id == known.id && tags[known.field].empty())
-        tags[known.field] = ForeignTextToUtf8(text);
+        tags[known.field] = text;
     }
   }
 }

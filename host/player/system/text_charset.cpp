@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "system/text_charset.h"
@@ -54,14 +55,18 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string ForeignTextToUtf8(std::string_view text, const std::string& charset) {
-  if (IsValidUtf8(text))
-    return std::string(text);
-  if (!charset.empty())
-    return CharsetToUtf8(text, charset);
-  if (AnsiCharset() != "UTF-8")
-    return AnsiToUtf8(text);
-  return Latin1ToUtf8(text);
+std::string EightBitDecoder::Decode(const std::string& fieldName, std::string_view bytes) {
+  if (IsValidUtf8(bytes))
+    return std::string(bytes);
+  for (const std::string& set : {charset_, AnsiCharset()}) {
+    if (set.empty() || set == "UTF-8")
+      continue;
+    if (std::optional<std::string> text = CharsetToUtf8Whole(bytes, set))
+      return *text;
+  }
+  if (std::find(undecoded_.begin(), undecoded_.end(), fieldName) == undecoded_.end())
+    undecoded_.push_back(fieldName);
+  return std::string(bytes);
 }
 
 }  // namespace player

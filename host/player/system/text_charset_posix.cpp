@@ -71,6 +71,14 @@ std::string CharsetToUtf8(std::string_view text, const std::string& charset) {
   return Convert(text, charset, "UTF-8", "\xEF\xBF\xBD");
 }
 
+std::optional<std::string> CharsetToUtf8Whole(std::string_view text, const std::string& charset) {
+  // No byte 0xFF is ever part of UTF-8, so it marks a byte the set cannot read.
+  std::string converted = Convert(text, charset, "UTF-8", "\xFF");
+  if (converted.find('\xFF') != std::string::npos || !IsValidUtf8(converted))
+    return std::nullopt;
+  return converted;
+}
+
 std::string AnsiToUtf8(std::string_view text) {
   std::string charset = AnsiCharset();
   if (charset == "UTF-8")

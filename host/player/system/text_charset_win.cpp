@@ -78,6 +78,20 @@ std::string CharsetToUtf8(std::string_view text, const std::string& charset) {
   return Utf8FromWide(WideFrom(CodePageNamed(charset), text));
 }
 
+std::optional<std::string> CharsetToUtf8Whole(std::string_view text, const std::string& charset) {
+  const UINT codePage = CodePageNamed(charset);
+  if (text.empty() || codePage == 0)
+    return codePage == 0 ? std::nullopt : std::optional<std::string>(std::string());
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length <= 0)
+    return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+  return Utf8FromWide(wide);
+}
+
 std::string AnsiCharset() {
   const UINT codePage = GetACP();
   return codePage == CP_UTF8 ? "UTF-8" : "CP" + std::to_string(codePage);

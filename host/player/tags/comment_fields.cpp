@@ -7,8 +7,14 @@
 namespace player {
 namespace {
 
+// In small letters, as the encoder writes them.
 constexpr std::array<const char*, kTagFieldCount> kRecordFieldNames = {
-    "TITLE", "ARTIST", "ALBUM", "DATE", "TRACKNUMBER", "GENRE", "COMMENT"};
+    "title", "artist", "album", "date", "tracknumber", "genre", "comment"};
+
+// The order the encoder writes the record's texts in.
+constexpr std::array<TagField, kTagFieldCount> kEncoderOrder = {
+    TagField::Title,       TagField::Artist, TagField::Date,   TagField::Album,
+    TagField::TrackNumber, TagField::Genre,  TagField::Comment};
 
 }  // namespace
 
@@ -38,47 +44,69 @@ bool IsFieldName(std::string_view name) {
 
 CommentFields FieldsOf(const TrackTags& tags) {
   CommentFields fields;
-  for (std::size_t i = 0; i < kTagFieldCount; ++i) {
-    if (!tags.texts[i].empty())
-      fields.push_back({kRecordFieldNames[i], tags.texts[i]});
+  for (TagField field : kEncoderOrder) {
+    if (!tags[field].empty())
+      fields.push_back({RecordFieldName(field), tags[field]});
   }
   return fields;
 }
 
 CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& given) {
-  auto isGiven = [&](const CommentField& field) {
+  auto givenOf = [&](const std::string& name) {
+    CommentFields values;
+    for (const CommentField& g : given) {
+      if (SameFieldName(g.name, name) && !g.value.empty())
+        values.push_back(g);
+    }
+    return values;
+  };
+  auto isGiven = [&](const std::string& name) {
     return std::any_of(given.begin(), given.end(),
-                       [&](const CommentField& g) { return SameFieldName(g.name, field.name); });
+                       [&](const CommentField& g) { return SameFieldName(g.name, name); });
+  };
+  std::vector<std::string> placed;
+  auto isPlaced = [&](const std::string& name) {
+    return std::any_of(placed.begin(), placed.end(),
+                       [&](const std::string& p) { return SameFieldName(p, name); });
   };
   CommentFields merged;
   for (const CommentField& field : input) {
-    if (!isGiven(field) && !field.value.empty())
+    if (!isGiven(field.name)) {
       merged.push_back(field);
+    } else if (!isPlaced(field.name)) {
+      placed.push_back(field.name);
+      for (CommentField& value : givenOf(field.name))
+        merged.push_back(std::move(value));
+    }
   }
   for (const CommentField& field : given) {
-    if (!field.value.empty())
+    if (!field.value.empty() && !isPlaced(field.name))
       merged.push_back(field);
   }
   return merged;
 }
 
-RecordSplit SplitForRecord(const CommentFields& fields,
-                           const std::function<bool(const std::string&)>& carries) {
-  RecordSplit split;
+TrackTags RecordOf(const CommentFields& fields,
+                   const std::function<bool(const std::string&)>& carries) {
+  TrackTags record;
   std::array<bool, kTagFieldCount> taken{};
   for (const CommentField& field : fields) {
     const auto recordField = RecordFieldNamed(field.name);
-    const auto index = recordField ? static_cast<std::size_t>(*recordField) : 0;
-    const bool carried =
-        field.value.find('\0') == std::string::npos && (!carries || carries(field.value));
-    if (recordField && !taken[index] && carried) {
-      taken[index] = true;
-      split.record.texts[index] = field.value;
-    } else {
-      split.extra.push_back(field);
+    if (!recordField || taken[static_cast<std::size_t>(*recordField)])
+      continue;
+    const bool carried = field.value.size() <= kLargestRecordText &&
+                         field.value.find('\0') == std::string::npos &&
+                         (!carries || carries(field.value));
+    if (carried) {
+      taken[static_cast<std::size_t>(*recordField)] = true;
+      record.texts[static_cast<std::size_t>(*recordField)] = field.value;
     }
   }
-  return split;
+  return record;
+}
+
+CommentFields EncoderComments(const TrackTags& record) {
+  return FieldsOf(record);
 }
 
 }  // namespace player

@@ -97,6 +97,10 @@ std::vector<std::uint8_t> WithFields(const std::vector<std::uint8_t>& packet,
   std::optional<CommentPacket> parsed = ParseCommentPacket(packet);
   if (!parsed)
     throw RewriteError("the stream's comment header is malformed");
+  // The record's texts are among the fields, where the track has them.
+  std::erase_if(parsed->comments, [](const std::string& comment) {
+    return RecordFieldNamed(std::string_view(comment).substr(0, comment.find('='))).has_value();
+  });
   for (const CommentField& field : added)
     parsed->comments.push_back(field.name + "=" + field.value);
   return BuildCommentPacket(*parsed);

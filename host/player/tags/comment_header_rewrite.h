@@ -1,5 +1,6 @@
-// Fields added to the comment header of a finished Ogg Vorbis stream. The encoder writes the
-// header with its vendor string and the track record's texts; the added fields follow those.
+// The comment header of a finished Ogg Vorbis stream set to the fields of its track. The encoder
+// writes the header with its vendor string, its stamp and the track record's texts; the stamp
+// stays first, and the given fields, the record's texts among them, follow in their order.
 // The header pages are paged anew; the audio pages keep their bytes apart from their sequence
 // numbers and checksums.
 #pragma once
@@ -19,7 +20,8 @@ class RewriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// `ogg` holds one logical Vorbis stream. Throws RewriteError.
+// `ogg` holds one logical Vorbis stream. Throws RewriteError, also for a comment header the
+// inspector could not read back.
 std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,
                                             const CommentFields& fields);
 

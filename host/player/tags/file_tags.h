@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "system/text_charset.h"
 #include "tags/comment_fields.h"
 
 namespace player {
 
-// Nothing when the file is of no format the tag reader knows. WAV INFO texts that are not UTF-8
-// are read in `infoCharset`, or in the locale's set when it is empty. Pictures come as
-// METADATA_BLOCK_PICTURE fields, after the texts.
-std::optional<CommentFields> ReadFileTags(const std::string& path, const std::string& infoCharset);
+// Nothing when the file is of no format the tag reader knows. Texts stored in 8 bits without a
+// character set go through `decoder`. Pictures come as METADATA_BLOCK_PICTURE fields, after the
+// texts (an Ogg file's stay where its comments hold them).
+std::optional<CommentFields> ReadFileTags(const std::string& path, EightBitDecoder& decoder);
 
 }  // namespace player

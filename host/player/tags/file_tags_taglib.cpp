@@ -3,6 +3,7 @@
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
@@ -15,31 +16,75 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "file_tags.h"
+#include "native_comments.h"
 #include "system/text_charset.h"
 #include "tags/picture_field.h"
 
 namespace player {
 namespace {
 
-// INFO texts carry no character set, so TagLib is asked for the bytes as they are (read as
-// Latin-1, which maps every byte to one character and back); the program decides what they
-// mean.
-class RawInfoText final : public TagLib::RIFF::Info::StringHandler {
+// Texts stored in 8 bits without a character set (INFO, ID3v1, ID3v2 frames marked Latin-1)
+// come from TagLib as Latin-1, which is seldom what they hold. Each byte above ASCII is handed
+// over as a private-use character instead, so the program sees which texts these are and decides
+// what their bytes mean.
+constexpr wchar_t kByteMark = 0xF700;
+
+TagLib::String MarkBytes(const TagLib::ByteVector& data) {
+  std::wstring text;
+  for (char c : data) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0)
+      break;
+    text.push_back(byte < 0x80 ? static_cast<wchar_t>(byte) : kByteMark + byte);
+  }
+  return TagLib::String(text);
+}
+
+TagLib::ByteVector UnmarkBytes(const TagLib::String& text) {
+  TagLib::ByteVector bytes;
+  for (wchar_t c : text)
+    bytes.append(
+        static_cast<char>(c >= kByteMark + 0x80 && c <= kByteMark + 0xFF ? c - kByteMark : c));
+  return bytes;
+}
+
+class MarkedInfoText final : public TagLib::RIFF::Info::StringHandler {
  public:
-  TagLib::String parse(const TagLib::ByteVector& data) const override {
-    return TagLib::String(data, TagLib::String::Latin1);
-  }
-  TagLib::ByteVector render(const TagLib::String& text) const override {
-    return text.data(TagLib::String::Latin1);
-  }
+  TagLib::String parse(const TagLib::ByteVector& data) const override { return MarkBytes(data); }
+  TagLib::ByteVector render(const TagLib::String& text) const override { return UnmarkBytes(text); }
 };
 
-void UseRawInfoTexts() {
-  static const RawInfoText handler;
+class MarkedId3v1Text final : public TagLib::ID3v1::StringHandler {
+ public:
+  TagLib::String parse(const TagLib::ByteVector& data) const override {
+    return MarkBytes(data).stripWhiteSpace();
+  }
+  TagLib::ByteVector render(const TagLib::String& text) const override { return UnmarkBytes(text); }
+};
+
+class MarkedId3v2Text final : public TagLib::ID3v2::Latin1StringHandler {
+ public:
+  TagLib::String parse(const TagLib::ByteVector& data) const override { return MarkBytes(data); }
+};
+
+void UseMarkedTexts() {
+  static const MarkedInfoText info;
+  static const MarkedId3v1Text id3v1;
+  static const MarkedId3v2Text id3v2;
   static std::once_flag once;
-  std::call_once(once, [] { TagLib::RIFF::Info::Tag::setStringHandler(&handler); });
+  std::call_once(once, [] {
+    TagLib::RIFF::Info::Tag::setStringHandler(&info);
+    TagLib::ID3v1::Tag::setStringHandler(&id3v1);
+    TagLib::ID3v2::Tag::setLatin1StringHandler(&id3v2);
+  });
+}
+
+bool HasMarkedBytes(const TagLib::String& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](wchar_t c) { return c >= kByteMark + 0x80 && c <= kByteMark + 0xFF; });
 }
 
 constexpr struct {
@@ -65,32 +110,53 @@ std::string Utf8(const TagLib::String& text) {
   return text.to8Bit(true);
 }
 
+// Tags of other kinds than Vorbis comments have no spelling of their own for the record's texts;
+// those take the encoder's.
+std::string FieldNameOf(const std::string& name) {
+  const std::optional<TagField> field = RecordFieldNamed(name);
+  return field ? RecordFieldName(*field) : name;
+}
+
+std::string Text(const std::string& name, const TagLib::String& text, EightBitDecoder& decoder) {
+  if (!HasMarkedBytes(text))
+    return Utf8(text);
+  const TagLib::ByteVector bytes = UnmarkBytes(text);
+  return decoder.Decode(name, std::string_view(bytes.data(), bytes.size()));
+}
+
 bool HasField(const CommentFields& fields, const std::string& name) {
   return std::any_of(fields.begin(), fields.end(),
                      [&](const CommentField& f) { return SameFieldName(f.name, name); });
 }
 
-void AddProperties(const TagLib::PropertyMap& properties, CommentFields& fields) {
+void AddProperties(const TagLib::PropertyMap& properties, EightBitDecoder& decoder,
+                   CommentFields& fields) {
   for (const auto& [key, values] : properties) {
-    const std::string name = Utf8(key);
+    const std::string name = FieldNameOf(Utf8(key));
     if (!IsFieldName(name))
       continue;
     for (const TagLib::String& value : values)
-      fields.push_back({name, Utf8(value)});
+      fields.push_back({name, Text(name, value, decoder)});
   }
 }
 
+// The tags of the file in its kind's own way: a WAV file's ID3v2 tag alone (its INFO texts
+// follow, read apart), every other kind's tags as TagLib joins them.
+TagLib::PropertyMap PropertiesOf(TagLib::File* file) {
+  if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+    return wav->hasID3v2Tag() ? wav->ID3v2Tag()->properties() : TagLib::PropertyMap();
+  return file->properties();
+}
+
 // A WAV file may hold both an ID3v2 tag and an INFO list; the ID3v2 text of a field wins.
-void AddInfoTexts(const TagLib::RIFF::Info::Tag& info, const std::string& charset,
+void AddInfoTexts(const TagLib::RIFF::Info::Tag& info, EightBitDecoder& decoder,
                   CommentFields& fields) {
   const CommentFields fromId3 = fields;
   for (const auto& [id, text] : info.fieldListMap()) {
-    const std::string name = InfoFieldName(std::string(id.data(), id.size()));
-    std::string raw = text.to8Bit(false);
-    raw.erase(std::find(raw.begin(), raw.end(), '\0'), raw.end());
-    if (raw.empty() || HasField(fromId3, name))
+    const std::string name = FieldNameOf(InfoFieldName(std::string(id.data(), id.size())));
+    if (text.isEmpty() || HasField(fromId3, name))
       continue;
-    fields.push_back({name, ForeignTextToUtf8(raw, charset)});
+    fields.push_back({name, Text(name, text, decoder)});
   }
 }
 
@@ -108,11 +174,13 @@ void AddPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures, CommentFi
     picture.width = static_cast<std::uint32_t>(block->width());
     picture.height = static_cast<std::uint32_t>(block->height());
     picture.colorDepth = static_cast<std::uint32_t>(block->colorDepth());
+    picture.colors = static_cast<std::uint32_t>(block->numColors());
     picture.data = BytesOf(data);
     fields.push_back(PictureField(picture));
   }
 }
 
+// ID3v2 gives no size; the image's own header does.
 void AddPictures(const TagLib::ID3v2::Tag* tag, CommentFields& fields) {
   if (tag == nullptr)
     return;
@@ -126,6 +194,15 @@ void AddPictures(const TagLib::ID3v2::Tag* tag, CommentFields& fields) {
     picture.mimeType = Utf8(apic->mimeType());
     picture.description = Utf8(apic->description());
     picture.data = BytesOf(data);
+    Picture described;
+    if (DescribeImage(picture.data, described)) {
+      picture.width = described.width;
+      picture.height = described.height;
+      picture.colorDepth = described.colorDepth;
+      picture.colors = described.colors;
+      if (picture.mimeType.empty() || picture.mimeType == "image/jpg")
+        picture.mimeType = described.mimeType;
+    }
     fields.push_back(PictureField(picture));
   }
 }
@@ -139,22 +216,27 @@ void AddPicturesOf(TagLib::File* file, CommentFields& fields) {
     AddPictures(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr, fields);
   } else if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
     AddPictures(aiff->hasID3v2Tag() ? aiff->tag() : nullptr, fields);
-  } else if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag())) {
-    AddPictures(xiph->pictureList(), fields);
   }
 }
 
 }  // namespace
 
-std::optional<CommentFields> ReadFileTags(const std::string& path, const std::string& infoCharset) {
-  UseRawInfoTexts();
+std::optional<CommentFields> ReadFileTags(const std::string& path, EightBitDecoder& decoder) {
+  UseMarkedTexts();
   TagLib::FileRef ref(path.c_str(), false);
   if (ref.isNull())
     return std::nullopt;
-  CommentFields fields;
-  AddProperties(ref.file()->properties(), fields);
+  // Vorbis comments (of FLAC and Ogg Vorbis) are read as stored; the pictures of an Ogg file
+  // are among them, a FLAC file's are blocks of their own.
+  std::optional<CommentFields> native = ReadNativeComments(path);
+  CommentFields fields = native.value_or(CommentFields{});
+  if (!native) {
+    AddProperties(PropertiesOf(ref.file()), decoder, fields);
+    if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(ref.file()->tag()))
+      AddPictures(xiph->pictureList(), fields);
+  }
   if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file()); wav && wav->hasInfoTag())
-    AddInfoTexts(*wav->InfoTag(), infoCharset, fields);
+    AddInfoTexts(*wav->InfoTag(), decoder, fields);
   AddPicturesOf(ref.file(), fields);
   return fields;
 }

@@ -3,7 +3,7 @@
 
 namespace player {
 
-std::optional<CommentFields> ReadFileTags(const std::string&, const std::string&) {
+std::optional<CommentFields> ReadFileTags(const std::string&, EightBitDecoder&) {
   return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "tags/picture_field.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "formats/input_error.h"
@@ -72,6 +74,9 @@ bool ReadPng(std::span<const std::uint8_t> bytes, Picture& picture) {
   picture.width = BigEndian(bytes, 16, 4);
   picture.height = BigEndian(bytes, 20, 4);
   picture.colorDepth = bytes[24] * PngChannels(bytes[25]);
+  // An indexed picture's palette (PLTE) follows the header chunk, three bytes a colour.
+  if (bytes[25] == 3 && bytes.size() >= 41 && std::memcmp(bytes.data() + 37, "PLTE", 4) == 0)
+    picture.colors = BigEndian(bytes, 33, 4) / 3;
   return true;
 }
 
@@ -104,10 +109,76 @@ bool ReadGif(std::span<const std::uint8_t> bytes, Picture& picture) {
   picture.width = bytes[6] | (std::uint32_t{bytes[7]} << 8);
   picture.height = bytes[8] | (std::uint32_t{bytes[9]} << 8);
   picture.colorDepth = (bytes[10] & 7u) + 1;
+  // A GIF's global colour table, where it has one, holds 2^(n+1) colours.
+  if ((bytes[10] & 0x80) != 0)
+    picture.colors = 1u << ((bytes[10] & 7u) + 1);
   return true;
 }
 
+int Base64Digit(char c) {
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  return c == '+' ? 62 : c == '/' ? 63 : -1;
+}
+
+// The decoded size of standard base64 text; nothing when it is none.
+std::optional<std::size_t> Base64Size(std::string_view text) {
+  if (text.size() % 4 != 0)
+    return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+    ++padding;
+  for (std::size_t i = 0; i + padding < text.size(); ++i) {
+    if (Base64Digit(text[i]) < 0)
+      return std::nullopt;
+  }
+  return text.size() / 4 * 3 - padding;
+}
+
+// The first `count` bytes that valid base64 text of `size` bytes decodes to; only those, so a
+// large picture is never decoded to read its head.
+std::vector<std::uint8_t> Base64Head(std::string_view text, std::size_t size, std::size_t count) {
+  count = std::min(count, size);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(count + 2);
+  for (std::size_t i = 0; bytes.size() < count; i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      group = group << 6 | static_cast<std::uint32_t>(std::max(0, Base64Digit(text[i + k])));
+    for (std::size_t k = 0; k < 3; ++k)
+      bytes.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+  }
+  bytes.resize(count);
+  return bytes;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> PictureTypeOf(std::string_view value) {
+  const std::optional<std::size_t> size = Base64Size(value);
+  if (!size)
+    return std::nullopt;
+  // The type, the MIME type and the description with their sizes, four more sizes, then the
+  // picture itself.
+  std::size_t at = 4;
+  for (int text = 0; text < 2; ++text) {
+    const std::vector<std::uint8_t> head = Base64Head(value, *size, at + 4);
+    if (head.size() < at + 4)
+      return std::nullopt;
+    const std::uint64_t length = BigEndian(head, at, 4);
+    if (*size - at - 4 < length)
+      return std::nullopt;
+    at += 4 + static_cast<std::size_t>(length);
+  }
+  const std::vector<std::uint8_t> head = Base64Head(value, *size, at + 20);
+  if (head.size() < at + 20 || BigEndian(head, at + 16, 4) != *size - at - 20)
+    return std::nullopt;
+  return BigEndian(head, 0, 4);
+}
 
 CommentField PictureField(const Picture& picture) {
   std::vector<std::uint8_t> block;
@@ -117,16 +188,20 @@ CommentField PictureField(const Picture& picture) {
   Put32(block, picture.width);
   Put32(block, picture.height);
   Put32(block, picture.colorDepth);
-  Put32(block, 0);  // colours used: only for indexed pictures, and 0 stands for unknown
+  Put32(block, picture.colors);
   Put32(block, static_cast<std::uint32_t>(picture.data.size()));
   block.insert(block.end(), picture.data.begin(), picture.data.end());
   return {kPictureFieldName, Base64(block)};
 }
 
+bool DescribeImage(std::span<const std::uint8_t> bytes, Picture& picture) {
+  return ReadPng(bytes, picture) || ReadJpeg(bytes, picture) || ReadGif(bytes, picture);
+}
+
 CommentField PictureFieldOf(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   Picture picture;
-  if (!ReadPng(bytes, picture) && !ReadJpeg(bytes, picture) && !ReadGif(bytes, picture))
+  if (!DescribeImage(bytes, picture))
     throw InputError("--picture " + path + ": not a PNG, JPEG or GIF image");
   picture.data = bytes;
   return PictureField(picture);

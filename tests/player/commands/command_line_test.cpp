@@ -239,7 +239,7 @@ TEST(EncodeOptions, ReadsOutputJobsTagsAndInputs) {
   EXPECT_FALSE(options.inputTags);
   EXPECT_EQ(options.output, "out");
   // An empty text given on the command line blanks the input's own; one not given leaves it.
-  EXPECT_EQ(options.tags, (player::CommentFields{{"TITLE", "T"}, {"COMMENT", ""}}));
+  EXPECT_EQ(options.tags, (player::CommentFields{{"title", "T"}, {"COMMENT", ""}}));
   // After "--" everything is a file, even what looks like an option.
   EXPECT_EQ(options.inputs, (Args{"a.wav", "-b", "-"}));
 }

@@ -285,15 +285,9 @@ TEST(WavParser, ACutDataChunkIsReadAsFarAsItGoesAndWarned) {
   }
 }
 
-// A WAV names no character set, so an INFO text that is not UTF-8 ("caf" and 0xE9) is read in the
-// system's ANSI set. The Linux tests run in the plain C locale, whose set is UTF-8 itself, so the
-// text is taken as Latin-1; the Windows tests run with code page 932, in which 0xE9 opens a
-// two-byte character that the text cuts short.
-#ifdef _WIN32
-constexpr const char* kNonUtf8CommentRead = "caf\xEF\xBF\xBD";
-#else
-constexpr const char* kNonUtf8CommentRead = "caf\xC3\xA9";
-#endif
+// A WAV names no character set, so the parser hands an INFO text that is not UTF-8 ("caf" and
+// 0xE9) over as it is; the tag reading decides what its bytes mean.
+constexpr const char* kNonUtf8CommentRead = "caf\xE9";
 
 TEST(WavParser, TakesInfoTextsBeforeAndAfterTheSamples) {
   const Bytes before =
@@ -314,8 +308,7 @@ TEST(WavParser, TakesInfoTextsBeforeAndAfterTheSamples) {
   EXPECT_EQ(layout.tags[player::TagField::Album], "Album");
   EXPECT_EQ(layout.tags[player::TagField::Date], "2024");
   EXPECT_EQ(layout.tags[player::TagField::Genre], "Genre");
-  EXPECT_EQ(layout.tags[player::TagField::Comment], kNonUtf8CommentRead)
-      << "read in " << player::AnsiCharset();
+  EXPECT_EQ(layout.tags[player::TagField::Comment], kNonUtf8CommentRead);
   // Looking past the samples must leave the input at the first of them.
   Bytes first(4);
   ASSERT_EQ(input.Read(first.data(), 4), 4u);

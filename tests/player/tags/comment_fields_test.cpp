@@ -17,10 +17,14 @@ TEST(CommentFields, GivenFieldsReplaceTheInputsOfTheirName) {
   };
   const Case cases[] = {
       {"nothing given", {{"ARTIST", "A"}, {"ARTIST", "B"}}, {}, {{"ARTIST", "A"}, {"ARTIST", "B"}}},
-      {"both repeats replaced, whatever the case",
+      {"both repeats replaced where the first stood, whatever the case",
        {{"ARTIST", "A"}, {"TITLE", "T"}, {"Artist", "B"}},
        {{"artist", "C"}},
-       {{"TITLE", "T"}, {"artist", "C"}}},
+       {{"artist", "C"}, {"TITLE", "T"}}},
+      {"a name the input lacks follows its fields",
+       {{"TITLE", "T"}, {"ALBUM", "L"}},
+       {{"GENRE", "G"}, {"title", "New"}},
+       {{"title", "New"}, {"ALBUM", "L"}, {"GENRE", "G"}}},
       {"an empty value removes",
        {{"COMMENT", "old"}, {"GENRE", "G"}},
        {{"COMMENT", ""}},
@@ -28,8 +32,11 @@ TEST(CommentFields, GivenFieldsReplaceTheInputsOfTheirName) {
       {"given repeats stay in their order",
        {{"COMPOSER", "old"}},
        {{"COMPOSER", "x"}, {"TITLE", "t"}, {"COMPOSER", "y"}},
-       {{"COMPOSER", "x"}, {"TITLE", "t"}, {"COMPOSER", "y"}}},
-      {"empty input values are dropped", {{"ALBUM", ""}, {"DATE", "2001"}}, {}, {{"DATE", "2001"}}},
+       {{"COMPOSER", "x"}, {"COMPOSER", "y"}, {"TITLE", "t"}}},
+      {"empty input values stay",
+       {{"ALBUM", ""}, {"DATE", "2001"}},
+       {},
+       {{"ALBUM", ""}, {"DATE", "2001"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -38,33 +45,32 @@ TEST(CommentFields, GivenFieldsReplaceTheInputsOfTheirName) {
 }
 
 TEST(CommentFields, TheFirstOfEachRecordTextGoesIntoTheRecord) {
-  const player::RecordSplit split = player::SplitForRecord({{"artist", "First"},
-                                                            {"COMPOSER", "C"},
-                                                            {"ARTIST", "Second"},
-                                                            {"TrackNumber", "7"},
-                                                            {"TITLE", std::string("a\0b", 3)},
-                                                            {"TITLE", "Plain"},
-                                                            {"DESCRIPTION", "D"}});
-  EXPECT_EQ(split.record[player::TagField::Artist], "First");
-  EXPECT_EQ(split.record[player::TagField::TrackNumber], "7");
-  // The record ends a text at its first NUL, so such a text keeps its own field.
-  EXPECT_EQ(split.record[player::TagField::Title], "Plain");
-  EXPECT_EQ(split.record[player::TagField::Comment], "");
-  EXPECT_EQ(split.extra, (CommentFields{{"COMPOSER", "C"},
-                                        {"ARTIST", "Second"},
-                                        {"TITLE", std::string("a\0b", 3)},
-                                        {"DESCRIPTION", "D"}}));
+  const player::TrackTags record = player::RecordOf({{"artist", "First"},
+                                                     {"COMPOSER", "C"},
+                                                     {"ARTIST", "Second"},
+                                                     {"TrackNumber", "7"},
+                                                     {"TITLE", std::string("a\0b", 3)},
+                                                     {"TITLE", "Plain"},
+                                                     {"COMMENT", std::string(70000, 'x')},
+                                                     {"DESCRIPTION", "D"}});
+  EXPECT_EQ(record[player::TagField::Artist], "First");
+  EXPECT_EQ(record[player::TagField::TrackNumber], "7");
+  // The record ends a text at its first NUL, so such a text stays out; so does a large one.
+  EXPECT_EQ(record[player::TagField::Title], "Plain");
+  EXPECT_EQ(record[player::TagField::Comment], "");
+  // What the encoder writes from it, in its order and small letters.
+  EXPECT_EQ(player::EncoderComments(record),
+            (CommentFields{{"title", "Plain"}, {"artist", "First"}, {"tracknumber", "7"}}));
 }
 
-TEST(CommentFields, ATextTheRecordWouldChangeStaysAField) {
+TEST(CommentFields, ATextTheRecordWouldChangeStaysOut) {
   const auto asciiOnly = [](const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > 0; });
   };
-  const player::RecordSplit split = player::SplitForRecord(
+  const player::TrackTags record = player::RecordOf(
       {{"ARTIST", "\xE6\x97\xA5"}, {"ARTIST", "Plain"}, {"TITLE", "T"}}, asciiOnly);
-  EXPECT_EQ(split.record[player::TagField::Artist], "Plain");
-  EXPECT_EQ(split.record[player::TagField::Title], "T");
-  EXPECT_EQ(split.extra, (CommentFields{{"ARTIST", "\xE6\x97\xA5"}}));
+  EXPECT_EQ(record[player::TagField::Artist], "Plain");
+  EXPECT_EQ(record[player::TagField::Title], "T");
 }
 
 TEST(CommentFields, NamesAreAsciiWithoutEqualsSign) {

@@ -77,18 +77,19 @@ std::vector<std::size_t> PageOffsets(const Bytes& ogg) {
   return offsets;
 }
 
-TEST(CommentHeaderRewrite, AddsFieldsAfterTheEncodersOwnAndLeavesTheAudioAlone) {
+// The fields follow the encoder's stamp in their order, the record's texts among them.
+TEST(CommentHeaderRewrite, SetsTheFieldsAfterTheEncodersStampAndLeavesTheAudioAlone) {
   const Bytes original = EncodeTone({"encoded by=me", "title=Tone"});
   const Decoded before = Decode(original);
   // A field the size of a cover picture spreads the comment header over many pages.
   for (std::size_t size : {std::size_t{20}, std::size_t{300000}}) {
     SCOPED_TRACE(size);
     const std::string large(size, 'x');
-    const Bytes rewritten =
-        player::AddStreamComments(original, {{"COMPOSER", "C"}, {"ARTIST", "B"}, {"X", large}});
+    const Bytes rewritten = player::AddStreamComments(
+        original, {{"COMPOSER", "C"}, {"Title", "Tone"}, {"ARTIST", "B"}, {"X", large}});
     const Decoded after = Decode(rewritten);
     EXPECT_EQ(after.vendor, before.vendor);
-    EXPECT_EQ(after.comments, (std::vector<std::string>{"encoded by=me", "title=Tone", "COMPOSER=C",
+    EXPECT_EQ(after.comments, (std::vector<std::string>{"encoded by=me", "COMPOSER=C", "Title=Tone",
                                                         "ARTIST=B", "X=" + large}));
     EXPECT_EQ(after.samples, before.samples);
     const player::OggReport report = player::InspectOgg(rewritten);
@@ -148,7 +149,8 @@ TEST(CommentHeaderRewrite, RiffSizesFollowTheLongerStream) {
                          .chunk("data", data)
                          .chunk("LIST", playertest::InfoListBody({{"INAM", "T"}}))
                          .build();
-  const Bytes rewritten = player::AddRiffStreamComments(file, {{"COMPOSER", "Somebody Else"}});
+  const Bytes rewritten =
+      player::AddRiffStreamComments(file, {{"title", "T"}, {"COMPOSER", "Somebody Else"}});
 
   const auto riff = player::ReadRiffOggFile(rewritten);
   ASSERT_TRUE(riff);

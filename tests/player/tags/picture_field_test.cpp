@@ -96,12 +96,13 @@ TEST_F(PictureFile, BecomesAFrontCoverWithTheSizeItsHeaderGives) {
     const char* what;
     Bytes bytes;
     std::string mime;
-    std::uint32_t width, height, depth;
+    std::uint32_t width, height, depth, colors;
   };
+  // The GIF's global colour table holds 256 colours.
   const Case cases[] = {
-      {"png", png, "image/png", 300, 200, 32},
-      {"jpeg", jpeg, "image/jpeg", 640, 480, 24},
-      {"gif", gif, "image/gif", 32, 16, 8},
+      {"png", png, "image/png", 300, 200, 32, 0},
+      {"jpeg", jpeg, "image/jpeg", 640, 480, 24, 0},
+      {"gif", gif, "image/gif", 32, 16, 8, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +115,7 @@ TEST_F(PictureFile, BecomesAFrontCoverWithTheSizeItsHeaderGives) {
     EXPECT_EQ(block.width, c.width);
     EXPECT_EQ(block.height, c.height);
     EXPECT_EQ(block.depth, c.depth);
-    EXPECT_EQ(block.colors, 0u);
+    EXPECT_EQ(block.colors, c.colors);
     EXPECT_EQ(block.data, c.bytes);
   }
 }

@@ -40,6 +40,19 @@ class TagsCli : public playertest::PlayerCli {
     return fields;
   }
 
+  // The comment fields as they are stored, names as written, the encoder's stamp left out.
+  std::vector<std::string> StoredFieldsOf(const std::string& path) {
+    Result listing = RunTool({"vorbiscomment", "-l", "-R", path});
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    std::vector<std::string> fields;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("encoded by=", 0) != 0)
+        fields.push_back(line);
+    }
+    return fields;
+  }
+
   // The pictures ffprobe finds attached, by codec.
   std::vector<std::string> PicturesOf(const std::string& path) {
     Result probe = RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name",
@@ -225,8 +238,8 @@ TEST_F(TagsCli, TagOptionsWorkAsOggencUsersTypeThem) {
                        Path("in.flac")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   ExpectCleanDecode(Path("out.ogg"));
-  // The module writes the record's texts first; the other fields follow in their order. -a
-  // replaces both of the file's artists, an empty -G removes its genre.
+  // The input's fields keep their order; -a replaces both of the file's artists where the first
+  // stood, an empty -G removes its genre, and names the file lacks follow in the order given.
   std::vector<std::string> fields = FieldsOf(Path("out.ogg"));
   ASSERT_FALSE(fields.empty());
   EXPECT_EQ(fields.front().rfind("ENCODED BY=", 0), 0u) << fields.front();
@@ -234,10 +247,11 @@ TEST_F(TagsCli, TagOptionsWorkAsOggencUsersTypeThem) {
     return field.rfind("ENCODED BY=", 0) == 0 || field.rfind("METADATA_BLOCK_PICTURE=", 0) == 0;
   });
   EXPECT_EQ(fields,
-            (std::vector<std::string>{"TITLE=Title", "ARTIST=Given", "DATE=2020", "ALBUM=Album",
-                                      "TRACKNUMBER=4", "COMMENT=Note", "DISCNUMBER=1",
-                                      "COMPOSER=First", "COMPOSER=Second=Half", "TRACKTOTAL=12"}));
-  EXPECT_EQ(PicturesOf(Path("out.ogg")), (std::vector<std::string>{"png", "png"}));
+            (std::vector<std::string>{"ARTIST=Given", "COMPOSER=First", "COMPOSER=Second=Half",
+                                      "DISCNUMBER=1", "TITLE=Title", "ALBUM=Album", "TRACKNUMBER=4",
+                                      "DATE=2020", "COMMENT=Note", "TRACKTOTAL=12"}));
+  // The given front cover takes the place of the file's.
+  EXPECT_EQ(PicturesOf(Path("out.ogg")), (std::vector<std::string>{"png"}));
 
   struct Refusal {
     std::vector<std::string> arguments;
@@ -346,6 +360,157 @@ TEST_F(TagsCli, TextsOnlyTheDecoderFindsAreKeptToo) {
   ExpectFieldsAmong(
       {"TITLE=Native title", "ARTIST=Native artist", "COMMENT=Native note", "COMPOSER=Writer"},
       FieldsOf(Path("native.ogg")));
+}
+
+// Each source stands for a way 8-bit texts without a recorded character set reach the program:
+// WAV INFO texts read by name and from a pipe, ID3v1 and AIFF's own text chunks.
+TEST_F(TagsCli, EightBitTextsAreReadAsUtf8OrTheNamedSetAndNeverMangled) {
+  const std::string title = "\x93\xFA\x96{\x8C\xEA";  // CP932
+  const std::string titleUtf8 = "\u65E5\u672C\u8A9E";
+  const std::string artist = "\xE6\x98\xA5\xE3\x81\xAE\xE6\xB5\xB7";  // UTF-8, as ffmpeg writes
+  const std::string wrong = "\xFD\xFE\xFF";                           // neither UTF-8 nor CP932
+  const Bytes pcm =
+      support::PackSamples(support::SampleFormat::S16, support::MakeTones(2, 22050, 44100));
+  WriteBytes(Path("info.wav"),
+             playertest::WavBuilder()
+                 .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                 .chunk("LIST", playertest::InfoListBody(
+                                    {{"INAM", title}, {"IART", artist}, {"ICMT", wrong}}))
+                 .chunk("data", pcm)
+                 .build());
+  // An MP3 with an ID3v1 tag alone.
+  Tool({"lame", "--quiet", MakeWav("tone.wav", 0.5), Path("plain.mp3")});
+  Bytes mp3 = ReadBytes(Path("plain.mp3"));
+  Bytes id3v1(128, 0);
+  auto put = [&](std::size_t at, const std::string& text) {
+    std::copy(text.begin(), text.end(), id3v1.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  put(0, "TAG");
+  put(3, title);
+  put(33, artist);
+  put(97, wrong);
+  id3v1[126] = 1;  // ID3v1.1, with a track number
+  id3v1[127] = 255;
+  mp3.insert(mp3.end(), id3v1.begin(), id3v1.end());
+  WriteBytes(Path("v1.mp3"), mp3);
+  {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(Path("names.aiff").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_set_string(file, SF_STR_TITLE, title.c_str());
+    sf_set_string(file, SF_STR_ARTIST, artist.c_str());
+    sf_set_string(file, SF_STR_COMMENT, wrong.c_str());
+    const std::vector<short> silence(22050);
+    sf_write_short(file, silence.data(), static_cast<sf_count_t>(silence.size()));
+    sf_close(file);
+  }
+
+  struct Case {
+    const char* input;
+    bool piped;
+  };
+  for (const Case& c : {Case{"info.wav", false}, Case{"info.wav", true}, Case{"v1.mp3", false},
+                        Case{"names.aiff", false}}) {
+    for (const bool named : {true, false}) {
+      SCOPED_TRACE(std::string(c.input) + (c.piped ? " from a pipe" : "") +
+                   (named ? " with CP932 named" : ""));
+      const std::string output = Path("out.ogg");
+      std::vector<std::string> arguments{"encode", "-o", output};
+      if (named)
+        arguments.insert(arguments.end(), {"--input-charset", "CP932"});
+      playertest::Child::Setup setup;
+      setup.environment = {"LC_ALL=C.UTF-8"};
+      if (c.piped) {
+        arguments.push_back("-");
+        setup.stdinPipe = true;
+      } else {
+        arguments.push_back(Path(c.input));
+      }
+      playertest::Child child(Command(arguments), root_ + "/run", setup);
+      if (c.piped) {
+        child.Feed(ReadBytes(Path(c.input)));
+        child.CloseInput();
+      }
+      Result result = child.Wait();
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      const std::vector<std::string> fields = FieldsOf(output);
+      ExpectFieldsAmong(
+          {"ARTIST=" + artist, "COMMENT=" + wrong, "TITLE=" + (named ? titleUtf8 : title)}, fields);
+      // What no set decodes is kept as it is, and said.
+      std::string said = result.err;
+      std::transform(said.begin(), said.end(), said.begin(),
+                     [](unsigned char letter) { return std::tolower(letter); });
+      EXPECT_TRUE(Contains(said, "comment")) << result.err;
+      EXPECT_EQ(Contains(said, "title"), !named) << result.err;
+      EXPECT_FALSE(Contains(said, "artist")) << result.err;
+      fs::remove(output);
+    }
+  }
+}
+
+TEST_F(TagsCli, VorbisCommentsKeepTheirOrderNamesAndEmptyValues) {
+  const std::string wav = MakeWav("tone.wav", 0.5);
+  // What describes the old encoding goes; who made the file (ENCODED-BY) stays.
+  const std::vector<std::string> stored{
+      "TITLE=T",          "ARTIST=One",          "ENCODER=Lavf59.27.100",
+      "ALBUMARTIST=Band", "ARTIST=Two",          "lowercase=x",
+      "EMPTY=",           "ENCODED-BY=A Person", "LENGTH=500",
+      "COMPOSER=W",       "ENCODING=LAME 3.100", "ENCODER_OPTIONS=-q 5",
+      "Date=2001"};
+  std::vector<std::string> flac{"flac", "-s", "-f", "-o", Path("in.flac")};
+  std::vector<std::string> ogg{"oggenc", "-Q", "-o", Path("in.ogg")};
+  for (const std::string& field : stored) {
+    flac.push_back("--tag=" + field);
+    ogg.insert(ogg.end(), {"-c", field});
+  }
+  flac.push_back(wav);
+  ogg.push_back(wav);
+  Tool(flac);
+  Tool(ogg);
+  const std::vector<std::string> kept{
+      "TITLE=T", "ARTIST=One",          "ALBUMARTIST=Band", "ARTIST=Two", "lowercase=x",
+      "EMPTY=",  "ENCODED-BY=A Person", "COMPOSER=W",       "Date=2001"};
+  // -a names no spelling; its field takes the encoder's.
+  const std::vector<std::string> edited{"TITLE=T",      "artist=Given",   "ALBUMARTIST=Band",
+                                        "lowercase=x",  "EMPTY=",         "ENCODED-BY=A Person",
+                                        "composer=New", "composer=Newer", "Date=2001",
+                                        "NEW=n"};
+  struct Case {
+    std::vector<std::string> options;
+    const std::vector<std::string>& fields;
+  };
+  const Case cases[] = {
+      {{}, kept},
+      {{"-a", "Given", "-c", "composer=New", "-c", "NEW=n", "-c", "composer=Newer"}, edited},
+      {{"--riff"}, kept},
+  };
+  for (const char* input : {"in.flac", "in.ogg"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(input) + " " + testing::PrintToString(c.options));
+      const bool riff = !c.options.empty() && c.options.front() == "--riff";
+      const std::string output = Path(riff ? "out.wav" : "out.ogg");
+      std::vector<std::string> arguments{"encode", "-o", output};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      arguments.push_back(Path(input));
+      Result result = Run(arguments);
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      std::string plain = output;
+      if (riff) {
+        ASSERT_EQ(Run({"unwrap", output, Path("unwrapped.ogg")}).exitCode, 0);
+        plain = Path("unwrapped.ogg");
+      }
+      std::vector<std::string> expected = c.fields;
+      // flac stores no field with an empty value; oggenc does.
+      if (std::string(input) == "in.flac")
+        std::erase(expected, "EMPTY=");
+      EXPECT_EQ(StoredFieldsOf(plain), expected);
+      fs::remove(output);
+      fs::remove(Path("unwrapped.ogg"));
+    }
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ class PcmInput {
   virtual std::size_t Read(void* buffer, std::size_t length) = 0;
   // Back to the first frame; false when the input cannot go back (a pipe).
   virtual bool Rewind() = 0;
+  // As the input holds them: in UTF-8 where its format says so, else in a set nobody recorded
+  // (WAV INFO texts, AIFF's text chunks), which the tag reading decides.
   virtual const TrackTags& tags() const = 0;
   // A word for the user about the input itself (that it is lossy already), shown once.
   virtual std::optional<std::string> notice() const { return std::nullopt; }

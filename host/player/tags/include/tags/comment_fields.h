@@ -33,21 +33,28 @@ bool SameFieldName(std::string_view a, std::string_view b);
 // Names are printable ASCII without '=' and never empty, as a comment header needs them.
 bool IsFieldName(std::string_view name);
 
-// Fields in the order the record lists its texts, the empty ones left out.
+// The texts as fields under the names and in the order the encoder writes them in, the empty
+// ones left out.
 CommentFields FieldsOf(const TrackTags& tags);
 
-// The input's fields with every name given on the command line replaced by the given values; a
-// given empty value removes the input's fields of that name and adds nothing.
+// The input's fields with every name given on the command line replaced by the given values,
+// which take the place of the first field they replace (or follow the input's where it has none
+// of that name); a given empty value removes the input's fields of that name and adds nothing.
+// The input's own empty fields stay.
 CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& given);
 
-struct RecordSplit {
-  TrackTags record;     // the first value of each of the seven names
-  CommentFields extra;  // all the others, in their order
-};
-// `carries` tells whether the record keeps a text as it is (its character set may lack some of
-// the text's characters); a text it would change stays a field of its own, and so does a text
-// with a NUL inside, where the record would end it.
-RecordSplit SplitForRecord(const CommentFields& fields,
-                           const std::function<bool(const std::string&)>& carries = {});
+// A text larger than this never goes into the record: the encoder would hold several copies of
+// it, and the comment header gets it from the rewrite anyway.
+inline constexpr std::size_t kLargestRecordText = 64 * 1024;
+
+// The first value of each of the seven names that the record keeps as it is. `carries`
+// tells whether it does (its character set may lack some of the text's characters); a text with
+// a NUL inside, which the record would end there, or a very large one stays out.
+TrackTags RecordOf(const CommentFields& fields,
+                   const std::function<bool(const std::string&)>& carries = {});
+
+// The comments the encoder writes from a record after its own stamp: each non-empty text in the
+// encoder's order, under its name in small letters.
+CommentFields EncoderComments(const TrackTags& record);
 
 }  // namespace player

@@ -3,21 +3,36 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "inputs/track_tags.h"
 #include "tags/comment_fields.h"
 
 namespace player {
 
-// Every field the input holds: read from its file where it has one (`path` empty where not),
-// else the texts its decoder found. WAV INFO texts that are not UTF-8 are read in `infoCharset`,
-// or in the locale's set when it is empty.
-CommentFields InputFields(const std::string& path, const TrackTags& decoded,
-                          const std::string& infoCharset);
+struct InputTags {
+  CommentFields fields;
+  // Fields whose 8-bit texts no character set read whole; their bytes are kept as they are.
+  std::vector<std::string> undecoded;
+};
 
-// `given` replaces the input's fields of its names, `pictures` are added; the record takes the
-// texts the ANSI code page holds, the comment header of the finished stream the rest.
-RecordSplit TrackFields(CommentFields input, const CommentFields& given,
-                        const CommentFields& pictures);
+// Every field the input holds that describes the music: read from its file where it has one
+// (`path` empty where not), else the texts its decoder found; those that describe the input's
+// own encoding are left out. Texts stored without a character set that are not UTF-8 are read
+// in `charset`, or in the locale's set when it is empty.
+InputTags InputFields(const std::string& path, const TrackTags& decoded,
+                      const std::string& charset);
+
+struct TrackFieldPlan {
+  TrackTags record;      // what the encoder gets, in UTF-8 still
+  CommentFields fields;  // the comment header after the encoder's stamp, in this order
+  // The encoder's own comments (its stamp, then EncoderComments(record)) differ from `fields`.
+  bool rewrite = false;
+};
+
+// `given` replaces the input's fields of its names; `pictures` are added and replace the
+// input's pictures of their types. The record takes the texts the ANSI code page holds.
+TrackFieldPlan TrackFields(CommentFields input, const CommentFields& given,
+                           const CommentFields& pictures);
 
 }  // namespace player

@@ -1,0 +1,158 @@
+#include "native_comments.h"
+
+#include <ogg/ogg.h>
+
+#include <array>
+#include <cstring>
+
+#include "comment_packet.h"
+
+namespace player {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+// Comment headers with pictures are large, but a damaged length is stopped here.
+constexpr std::uint64_t kLargestComments = std::uint64_t{1} << 32;
+
+class OggReader {
+ public:
+  OggReader() { ogg_sync_init(&sync_); }
+  ~OggReader() {
+    ogg_sync_clear(&sync_);
+    if (streamStarted_)
+      ogg_stream_clear(&stream_);
+  }
+  OggReader(const OggReader&) = delete;
+  OggReader& operator=(const OggReader&) = delete;
+
+  void Feed(const std::uint8_t* bytes, std::size_t length) {
+    char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(length));
+    std::memcpy(buffer, bytes, length);
+    ogg_sync_wrote(&sync_, static_cast<long>(length));
+  }
+
+  std::optional<std::vector<std::uint8_t>> SecondPacket() {
+    ogg_page page;
+    while (ogg_sync_pageout(&sync_, &page) == 1) {
+      if (!streamStarted_) {
+        ogg_stream_init(&stream_, ogg_page_serialno(&page));
+        streamStarted_ = true;
+      }
+      if (ogg_page_serialno(&page) != stream_.serialno)
+        continue;
+      ogg_stream_pagein(&stream_, &page);
+      ogg_packet packet;
+      while (ogg_stream_packetout(&stream_, &packet) == 1) {
+        if (++packets_ == 2)
+          return std::vector<std::uint8_t>(packet.packet, packet.packet + packet.bytes);
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  ogg_sync_state sync_{};
+  ogg_stream_state stream_{};
+  bool streamStarted_ = false;
+  int packets_ = 0;
+};
+
+std::uint32_t BigEndian24(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+}
+
+bool ReadExact(File& file, void* buffer, std::size_t length) {
+  return file.Read(buffer, length) == length;
+}
+
+// A FLAC file may start with an ID3v2 tag, which the stream marker follows.
+bool PassFlacMarker(File& file) {
+  std::array<std::uint8_t, 10> head{};
+  if (!ReadExact(file, head.data(), 4))
+    return false;
+  if (std::memcmp(head.data(), "ID3", 3) == 0) {
+    if (!ReadExact(file, head.data() + 4, 6))
+      return false;
+    const std::uint64_t size = (std::uint64_t{head[6]} & 0x7F) << 21 |
+                               (std::uint64_t{head[7]} & 0x7F) << 14 |
+                               (std::uint64_t{head[8]} & 0x7F) << 7 | (head[9] & 0x7F);
+    const bool footer = (head[5] & 0x10) != 0;
+    if (file.Skip(size + (footer ? 10 : 0)) != size + (footer ? 10 : 0) ||
+        !ReadExact(file, head.data(), 4))
+      return false;
+  }
+  return std::memcmp(head.data(), "fLaC", 4) == 0;
+}
+
+// The VORBIS_COMMENT block is a comment header without its packet type and framing bit.
+std::optional<CommentFields> ReadFlacComments(File& file) {
+  if (!PassFlacMarker(file))
+    return std::nullopt;
+  while (true) {
+    std::uint8_t head[4];
+    if (!ReadExact(file, head, 4))
+      return std::nullopt;
+    const std::uint32_t length = BigEndian24(head + 1);
+    if ((head[0] & 0x7F) == 4) {
+      std::vector<std::uint8_t> packet = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+      packet.resize(packet.size() + length);
+      if (!ReadExact(file, packet.data() + 7, length))
+        return std::nullopt;
+      packet.push_back(1);
+      const std::optional<CommentPacket> parsed = ParseCommentPacket(packet);
+      if (!parsed)
+        return std::nullopt;
+      return FieldsOfComments(parsed->comments);
+    }
+    if ((head[0] & 0x80) != 0)
+      return CommentFields{};
+    if (file.Skip(length) != length)
+      return std::nullopt;
+  }
+}
+
+std::optional<CommentFields> ReadOggVorbisComments(File& file) {
+  const std::optional<std::vector<std::uint8_t>> packet =
+      ReadSecondOggPacket(file, kLargestComments);
+  if (!packet)
+    return std::nullopt;
+  const std::optional<CommentPacket> parsed = ParseCommentPacket(*packet);
+  if (!parsed)
+    return std::nullopt;
+  return FieldsOfComments(parsed->comments);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadSecondOggPacket(File& file, std::uint64_t mostRead) {
+  std::vector<std::uint8_t> piece(kPiece);
+  OggReader reader;
+  for (std::uint64_t read = 0; read < mostRead;) {
+    piece.resize(kPiece);
+    piece.resize(file.Read(piece.data(), piece.size()));
+    if (piece.empty())
+      return std::nullopt;
+    read += piece.size();
+    reader.Feed(piece.data(), piece.size());
+    if (auto packet = reader.SecondPacket())
+      return packet;
+  }
+  return std::nullopt;
+}
+
+std::optional<CommentFields> ReadNativeComments(const std::string& path) {
+  try {
+    File file = File::OpenForReading(path);
+    std::uint8_t magic[4] = {};
+    const std::size_t got = file.Read(magic, sizeof magic);
+    file.Seek(0, SeekOrigin::Begin);
+    if (got == 4 && std::memcmp(magic, "OggS", 4) == 0)
+      return ReadOggVorbisComments(file);
+    if (got == 4 && (std::memcmp(magic, "fLaC", 4) == 0 || std::memcmp(magic, "ID3", 3) == 0))
+      return ReadFlacComments(file);
+  } catch (const FileError&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace player
