@@ -12,8 +12,8 @@
 namespace player {
 namespace {
 
-// No Vorbis packet comes near this; a packet still growing past it is damage, and dropping it
-// keeps a hostile file from making the stream state hold gigabytes.
+// No Vorbis packet but the comment header comes near this; a packet still growing past it is
+// damage, and dropping it keeps a hostile file from making the stream state hold gigabytes.
 constexpr long kMaxPacketBytes = 64L << 20;
 
 // Guards for the library states, so every return path clears what was set up.
@@ -142,7 +142,10 @@ struct OggInspector::State {
         ++report.audioPackets;
       }
     }
-    if (stream.state.body_fill - stream.state.body_returned > kMaxPacketBytes) {
+    // The comment header alone may be large: a cover picture lives in it.
+    const long limit =
+        headersRead == 1 ? static_cast<long>(kLargestCommentHeader) : kMaxPacketBytes;
+    if (stream.state.body_fill - stream.state.body_returned > limit) {
       ogg_stream_reset(&stream.state);
       ++report.packetHoles;
     }

@@ -101,6 +101,14 @@ std::vector<std::uint8_t> WithFields(const std::vector<std::uint8_t>& packet,
   std::erase_if(parsed->comments, [](const std::string& comment) {
     return RecordFieldNamed(std::string_view(comment).substr(0, comment.find('='))).has_value();
   });
+  std::uint64_t size = packet.size();
+  for (const CommentField& field : added)
+    size += 4 + field.name.size() + 1 + field.value.size();
+  if (size > kLargestCommentHeader) {
+    throw RewriteError("the tags would make a comment header of " + std::to_string(size >> 20) +
+                       " MiB, and it holds at most " + std::to_string(kLargestCommentHeader >> 20) +
+                       " MiB");
+  }
   for (const CommentField& field : added)
     parsed->comments.push_back(field.name + "=" + field.value);
   return BuildCommentPacket(*parsed);

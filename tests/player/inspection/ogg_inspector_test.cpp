@@ -176,6 +176,16 @@ TEST(OggInspector, APacketThatNeverEndsIsDroppedAsDamage) {
   EXPECT_TRUE(report.Damaged(0));
 }
 
+// A cover picture of about 48 MiB makes a comment header over 64 MiB, which the encoder writes
+// and every reader takes; the limit on other packets does not apply to it.
+TEST(OggInspector, TakesTheLargeCommentHeaderACoverPictureMakes) {
+  const player::OggReport report =
+      player::InspectOgg(EncodeTone({"X=" + std::string(66u << 20, 'x')}));
+  EXPECT_EQ(report.headerProblem, "");
+  EXPECT_EQ(report.packetHoles, 0u);
+  EXPECT_FALSE(report.Damaged(0));
+}
+
 TEST(OggInspector, TellsWhenItIsNoVorbisStream) {
   EXPECT_EQ(player::InspectOgg(Bytes(300, 0x41)).headerProblem, "no Ogg page found");
   Bytes damagedHeader = EncodeTone({});

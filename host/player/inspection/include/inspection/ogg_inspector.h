@@ -9,6 +9,10 @@
 
 namespace player {
 
+// The largest comment header the program writes, and so reads back whole: room for a cover
+// picture of several hundred MiB in base64.
+inline constexpr std::uint64_t kLargestCommentHeader = std::uint64_t{1} << 30;
+
 struct OggReport {
   // Empty when the first logical stream is Vorbis with all three headers; else what is wrong.
   std::string headerProblem;
