@@ -187,6 +187,9 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     WriteWithAddedFields(encoded, output.file(), tags.fields, riff);
   else if (scratch)
     CopyWholeFile(encoded, output.file());
+  // Until the output is in place a request to stop still leaves every existing file as it was.
+  if (InterruptRequested())
+    return {JobState::Cancelled, {}};
   JobFigures figures;
   figures.output = output.name();
   figures.outputBytes = output.file().Size().value_or(stream.extent());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comment_header_rewrite.h"
+#include "system/interrupt.h"
 
 namespace player {
 namespace {
@@ -150,6 +151,8 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentFields& fie
   const std::uint32_t headerCount = CountPages(headers);
   writer.Write(headers);
   for (std::uint32_t sequence = headerCount; reader.Next(page); ++sequence) {
+    if (InterruptRequested())
+      throw RewriteError("cancelled");
     Store32(page.data() + 18, sequence);
     const long headSize = static_cast<long>(kPageHeadSize + page[26]);
     ogg_page view{page.data(), headSize, page.data() + headSize,

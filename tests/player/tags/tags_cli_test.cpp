@@ -4,10 +4,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/cli_fixture.h"
@@ -511,6 +514,43 @@ TEST_F(TagsCli, VorbisCommentsKeepTheirOrderNamesAndEmptyValues) {
       fs::remove(Path("unwrapped.ogg"));
     }
   }
+}
+
+// However late a signal comes, the old output is either left as it was and the run says it was
+// cancelled, or the new one is complete and in place and the run says it succeeded. A large
+// picture makes the comment rewrite after the encoding a good part of the run, and the signals
+// are spread over a whole run's length so that several land in it.
+TEST_F(TagsCli, ASignalDuringTheTagRewriteCancelsOrComesAfterTheMove) {
+  const std::string wav = MakeWav("tone.wav", 0.3);
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+               0,    0,   4,   0,   0,    0,    4,    8,    2, 0, 0, 0,  0,   0,   0,   0};
+  png.resize(6u << 20, 0x55);
+  WriteBytes(Path("cover.png"), png);
+  const Bytes old = {'o', 'l', 'd'};
+  const std::vector<std::string> arguments{
+      "encode", "-f", "--picture", Path("cover.png"), "-o", Path("out.ogg"), wav};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(arguments).exitCode, 0);
+  const auto whole = std::chrono::steady_clock::now() - started;
+  int cancelled = 0;
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    WriteBytes(Path("out.ogg"), old);
+    playertest::Child child(Command(arguments), root_ + "/run", {});
+    std::this_thread::sleep_for(whole * step / 10);
+    child.Signal(SIGTERM);
+    const Result result = child.Wait();
+    // Before the program has its handlers in place, the signal ends it by default.
+    if (result.exitCode == 128 + SIGTERM || result.exitCode == 1000 + SIGTERM) {
+      ++cancelled;
+      EXPECT_TRUE(ReadBytes(Path("out.ogg")) == old) << "the old output was replaced";
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_GT(fs::file_size(Path("out.ogg")), png.size());
+    }
+    EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"cover.png", "out.ogg", "tone.wav"}));
+  }
+  EXPECT_GT(cancelled, 0);
 }
 
 }  // namespace
