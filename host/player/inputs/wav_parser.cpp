@@ -105,16 +105,50 @@ void TakeInfoTexts(std::span<const std::uint8_t> list, TrackTags& tags) {
   }
 }
 
-// True when it read a LIST chunk's body into tags; false when it is too large to bother.
-bool ReadList(ChunkReader& reader, std::uint32_t size, TrackTags& tags) {
+void TakeInfoText(const std::string& id, std::string text, TrackTags& tags) {
+  text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+  for (const InfoField& known : kInfoFields) {
+    if (id == known.id && tags[known.field].empty())
+      tags[known.field] = text;
+  }
+}
+
+// A list too large to hold (a picture or a long text among the INFO texts) is read one text at a
+// time, and only a text too large itself is passed over, since a pipe cannot come back to it.
+// Answers the bytes of the body read; the caller passes over the rest.
+std::uint64_t ReadLargeList(ChunkReader& reader, std::uint32_t size, TrackTags& tags) {
+  const std::uint64_t start = reader.position();
+  auto read = [&] { return reader.position() - start; };
+  std::uint8_t head[8];
+  if (size < 4 || !reader.ReadExact(head, 4) || std::memcmp(head, "INFO", 4) != 0)
+    return read();
+  while (size - read() >= 8 && reader.ReadExact(head, 8) && IsChunkId(head)) {
+    const std::uint32_t length = LittleEndian32(head + 4);
+    if (length > size - read())
+      break;
+    const std::uint64_t padded = std::min<std::uint64_t>(length + (length & 1), size - read());
+    if (length <= kLargestListRead) {
+      std::string text(length, '\0');
+      if (!reader.ReadExact(text.data(), length) || !reader.SkipExact(padded - length))
+        break;
+      TakeInfoText(std::string(reinterpret_cast<const char*>(head), 4), std::move(text), tags);
+    } else if (!reader.SkipExact(padded)) {
+      break;
+    }
+  }
+  return read();
+}
+
+// Answers the bytes of the LIST chunk's body it read for the tags.
+std::uint64_t ReadList(ChunkReader& reader, std::uint32_t size, TrackTags& tags) {
   if (size > kLargestListRead)
-    return false;
+    return ReadLargeList(reader, size, tags);
   std::vector<std::uint8_t> body(size);
   if (!reader.ReadExact(body.data(), size)) {
     throw InputError("damaged WAV file: the LIST chunk runs past the end of the input");
   }
   TakeInfoTexts(body, tags);
-  return true;
+  return size;
 }
 
 // INFO texts often follow the samples; on a file they can be fetched without reading the
@@ -206,8 +240,8 @@ WavLayout ParseWavHeader(ByteInput& input) {
       layout.format = ParseFormat(fmt, layout.needsDecoding);
       haveFormat = true;
       consumed = fmt.size();
-    } else if (id == "LIST" && ReadList(reader, size, layout.tags)) {
-      consumed = size;
+    } else if (id == "LIST") {
+      consumed = ReadList(reader, size, layout.tags);
     }
     if (!reader.SkipExact(size - consumed + (size & 1)) && reader.position() < body + size) {
       throw InputError("damaged WAV file: the " + Quoted(id) +

@@ -289,6 +289,29 @@ TEST(WavParser, ACutDataChunkIsReadAsFarAsItGoesAndWarned) {
 // 0xE9) over as it is; the tag reading decides what its bytes mean.
 constexpr const char* kNonUtf8CommentRead = "caf\xE9";
 
+// A LIST chunk too large to hold whole (here for a text of 1.5 MiB beside the title) is read one
+// text at a time, so a pipe, which cannot come back to it, still gives its short texts.
+TEST(WavParser, KeepsTheShortTextsOfALargeInfoList) {
+  const Bytes list =
+      InfoListBody({{"INAM", "Title"}, {"IKEY", std::string(3u << 19, 'k')}, {"IART", "Artist"}});
+  for (bool seekable : {true, false}) {
+    SCOPED_TRACE(seekable ? "a file" : "a pipe");
+    const Bytes file = WavBuilder()
+                           .chunk("fmt ", FormatBody(1, 1, 8000, 16))
+                           .chunk("LIST", list)
+                           .chunk("data", Counting(40))
+                           .build();
+    player::MemoryByteInput input(file, seekable);
+    const player::WavLayout layout = player::ParseWavHeader(input);
+    EXPECT_EQ(layout.tags[player::TagField::Title], "Title");
+    EXPECT_EQ(layout.tags[player::TagField::Artist], "Artist");
+    const Bytes samples = Counting(40);
+    Bytes first(4);
+    ASSERT_EQ(input.Read(first.data(), 4), 4u);
+    EXPECT_EQ(first, Bytes(samples.begin(), samples.begin() + 4));
+  }
+}
+
 TEST(WavParser, TakesInfoTextsBeforeAndAfterTheSamples) {
   const Bytes before =
       InfoListBody({{"INAM", "Title"}, {"IART", "Artist"}, {"IPRT", "7"}, {"ITRK", "3"}});
