@@ -20,6 +20,7 @@
 
 #include "formats/byte_input.h"
 #include "formats/content_kind.h"
+#include "formats/riff_chunks.h"
 #include "fuzz_input.h"
 #include "inputs/audio_source.h"
 #include "inputs/pcm_input.h"

@@ -130,10 +130,6 @@ unsigned WorkerCount(unsigned asked, std::size_t jobs) {
 
 }  // namespace
 
-std::string FileMessage(const std::string& file, const std::string& message) {
-  return "rorovidu: " + (file == "-" ? std::string("standard input") : file) + ": " + message;
-}
-
 int RunEncodeCommand(std::span<const std::string> arguments) {
   EncodeOptions options = ParseEncodeOptions(arguments);
   if (options.help) {

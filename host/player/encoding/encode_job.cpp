@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "commands/commands.h"
+#include "encoding/file_message.h"
 #include "formats/input_error.h"
 #include "inputs/audio_source.h"
 #include "inputs/pcm_input.h"

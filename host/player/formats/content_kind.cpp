@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "formats/riff_chunks.h"
-#include "inputs/wav_parser.h"
-#include "inspection/riff_ogg_file.h"
 #include "system/files.h"
 
 namespace player {

@@ -5,6 +5,11 @@
 
 namespace player {
 
+bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length) {
+  return length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 &&
+         std::memcmp(bytes + 8, "WAVE", 4) == 0;
+}
+
 const RiffChunk* RiffLayout::Find(const std::string& id) const {
   auto found =
       std::find_if(chunks.begin(), chunks.end(), [&](const RiffChunk& c) { return c.id == id; });

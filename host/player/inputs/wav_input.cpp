@@ -3,6 +3,7 @@
 
 #include "formats/content_kind.h"
 #include "formats/input_error.h"
+#include "formats/riff_chunks.h"
 #include "inputs/pcm_input.h"
 #include "random_access_input.h"
 

@@ -170,11 +170,6 @@ void ReadTrailingTags(ChunkReader& reader, std::uint64_t from, TrackTags& tags) 
 
 }  // namespace
 
-bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length) {
-  return length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 &&
-         std::memcmp(bytes + 8, "WAVE", 4) == 0;
-}
-
 WavLayout ParseWavHeader(ByteInput& input) {
   ChunkReader reader(input);
   std::uint8_t head[12];

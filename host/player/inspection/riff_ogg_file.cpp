@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "formats/input_error.h"
+#include "formats/riff_chunks.h"
 #include "inputs/wav_parser.h"
 
 namespace player {

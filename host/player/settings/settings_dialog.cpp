@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "commands/commands.h"
 #include "settings/settings_file_check.h"
 #include "settings/settings_listing.h"
 #include "settings_facts/settings_file.h"
 #include "system/dialog_host.h"
+#include "system/exit_status.h"
 #include "system/files.h"
 #include "system/terminal.h"
 #include "vss/core.h"

@@ -5,17 +5,15 @@
 #include <span>
 #include <string>
 
+// The statuses the commands answer and the form of their messages about one file.
+#include "encoding/file_message.h"
+#include "system/exit_status.h"
+
 namespace player {
 
 int RunEncodeCommand(std::span<const std::string> arguments);
 int RunSettingsCommand(std::span<const std::string> arguments);
 int RunInfoCommand(std::span<const std::string> arguments);
 int RunUnwrapCommand(std::span<const std::string> arguments);
-
-// Messages about one file, in the form every command uses.
-std::string FileMessage(const std::string& file, const std::string& message);
-
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
 
 }  // namespace player

@@ -10,6 +10,12 @@
 
 namespace player {
 
+// The format tag of a RIFF WAVE file that wraps an Ogg Vorbis stream.
+inline constexpr std::uint16_t kOggVorbisFormatTag = 0x674F;
+
+// True when the first 12 bytes are a RIFF WAVE head.
+bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length);
+
 struct RiffChunk {
   std::string id;
   std::uint64_t bodyOffset = 0;

@@ -26,9 +26,6 @@ struct WavLayout {
   TrackTags tags;
 };
 
-// True when the first 12 bytes are a RIFF WAVE head.
-bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length);
-
 // Reads from the start of `input` and leaves it at the first sample byte. Throws InputError for
 // a file that is no WAVE file or is damaged; a file cut inside its samples is read as far as it
 // goes.

@@ -14,8 +14,6 @@
 
 namespace player {
 
-inline constexpr std::uint16_t kOggVorbisFormatTag = 0x674F;
-
 struct RiffOggFile {
   RiffLayout layout;
   std::uint16_t formatTag = 0;
