@@ -2,6 +2,9 @@
 # The main job: set up, build, then encode a built-in test signal into both output classes and
 # show what came out.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/setup.sh" runtime
-exec "$here/scripts/demo.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/lib.sh"
+cd "$ROROVIDU_ROOT"
+scripts/setup.sh runtime
+cmake --preset default
+cmake --build --preset default -j "$(rorovidu_jobs)"
+exec scripts/demo.sh

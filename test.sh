@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# The test job: set up (with the decoders and the virtual display the tests use), build, test;
-# then the same for the Windows target, under the sanitizers and valgrind, and a short run of
-# every fuzz target.
+# The test job: set up everything the tests use (decoders, virtual display, cross compilers,
+# Debian's sources), build with the default preset and test; then the build on Debian's shared
+# libvorbis, the Windows target, the sanitizers, valgrind, and a short run of every fuzz target.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/setup.sh" test
-jobs="$(nproc 2>/dev/null || echo 2)"
-"$here/scripts/test-system-vorbis.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/lib.sh"
+cd "$ROROVIDU_ROOT"
+scripts/setup.sh test windows
+jobs="$(rorovidu_jobs)"
 status=0
-ctest --test-dir "$here/build" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+# The test job builds every test, the display ones included.
+cmake --preset default -DROROVIDU_DISPLAY_TESTS=ON
+cmake --build --preset default -j "$jobs"
+# On Debian's shared libvorbis, as a distribution builds it: the module's output is the library's
+# own.
+scripts/test-system-vorbis.sh || status=$?
+ctest --preset default -j "$jobs" || status=$?
 # The same sources for the 32-bit Windows target, tested under Wine.
-"$here/scripts/windows-test.sh" || status=$?
+scripts/windows-test.sh || status=$?
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
-"$here/scripts/sanitize.sh" || status=$?
+scripts/sanitize.sh || status=$?
 # Every fuzz target for a short while, so a regression shows here too.
-"$here/scripts/fuzz.sh" 20 || status=$?
+scripts/fuzz.sh 20 || status=$?
 # valgrind on an encode into each class and on info, with the program as shipped.
-"$here/scripts/memcheck.sh" "$here/build" || status=$?
+scripts/memcheck.sh build || status=$?
 exit "$status"

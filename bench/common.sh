@@ -5,6 +5,8 @@
 
 BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_DIR=$(dirname "$BENCH_DIR")
+# rorovidu_jobs (ROROVIDU_JOBS or every processor)
+source "$REPO_DIR/scripts/lib.sh"
 BUILD_DIR=${ROROVIDU_BENCH_BUILD:-$REPO_DIR/build-bench}
 DATA_DIR=${ROROVIDU_BENCH_DATA:-$BUILD_DIR/bench-data}
 OUT_DIR=${ROROVIDU_BENCH_OUT:-$BUILD_DIR/bench-out}
@@ -40,13 +42,18 @@ need_rorovidu() {
   "$ROROVIDU" encode --help >/dev/null 2>&1 || die "$ROROVIDU has no working 'encode' command yet"
 }
 
+# The bench preset's settings, in the tree ROROVIDU_BENCH_BUILD names.
+configure_bench_tree() {
+  mkdir -p "$BUILD_DIR"
+  (cd "$REPO_DIR" && cmake --preset bench -B "$BUILD_DIR")
+}
+
 # Builds only the tools a script needs, so a half-done file elsewhere does not stop the benchmarks.
 build_targets() {
   if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
-    cmake -S "$REPO_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DROROVIDU_BUILD_BENCH=ON \
-      >/dev/null || die "cmake configure failed"
+    configure_bench_tree >/dev/null || die "cmake configure failed"
   fi
-  cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$@" >"$BUILD_DIR/bench-build.log" 2>&1 ||
+  cmake --build "$BUILD_DIR" -j"$(rorovidu_jobs)" --target "$@" >"$BUILD_DIR/bench-build.log" 2>&1 ||
     die "building $* failed; see $BUILD_DIR/bench-build.log"
 }
 

@@ -3,6 +3,8 @@
 #   tuned:  the same versions built from Debian's source packages, static, with flags picked by
 #           measurement (bench/vorbis-flags) and our patches, cached in the build tree by
 #           scripts/build-vorbis-libs.sh.
+#           Configure fetches nothing: the source packages come from ROROVIDU_VORBIS_SOURCES
+#           (where scripts/setup.sh puts them) or from the cache's downloads/.
 # Both give the target rorovidu::vorbis (vorbisenc, vorbis and ogg).
 set(ROROVIDU_VORBIS "tuned" CACHE STRING "Vorbis libraries: system or tuned")
 set_property(CACHE ROROVIDU_VORBIS PROPERTY STRINGS system tuned)
@@ -36,6 +38,9 @@ set(ROROVIDU_VORBIS_PATCH_FILES "" CACHE STRING
     "Patch files for the tuned libvorbis in place of the ROROVIDU_VORBIS_PATCHES set")
 mark_as_advanced(ROROVIDU_VORBIS_PATCH_FILES)
 set(_rorovidu_vorbis_patch_root "${CMAKE_CURRENT_LIST_DIR}/../vorbis_build/patches")
+
+set(ROROVIDU_VORBIS_SOURCES "${PROJECT_SOURCE_DIR}/debian-sources" CACHE PATH
+    "A folder holding Debian's source packages of libogg and libvorbis (scripts/setup.sh fetches them)")
 
 set(_rorovidu_vorbis_builder "${CMAKE_CURRENT_LIST_DIR}/../scripts/build-vorbis-libs.sh")
 
@@ -127,12 +132,35 @@ function(rorovidu_vorbis_prefix out flags)
   message(STATUS "Tuned libvorbis for ${host}: ${flags} ${arg_SYMBOL_PREFIX}; patches: ${patch_names}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
-            bash ${_rorovidu_vorbis_builder} --cache ${ROROVIDU_VORBIS_CACHE} --host ${host}
-            --flags "${flags}" ${renaming} ${patching}
-    OUTPUT_VARIABLE output RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "Building the tuned libvorbis failed (${result})")
+            bash ${_rorovidu_vorbis_builder} --cache ${ROROVIDU_VORBIS_CACHE}
+            --sources ${ROROVIDU_VORBIS_SOURCES} --host ${host} --flags "${flags}" ${renaming}
+            ${patching}
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+  # Status 3: a source package or a tool is missing, which a set-up step provides.
+  if(result EQUAL 3)
+    string(REGEX REPLACE "^.*build-vorbis-libs: " "" reason "${errors}")
+    string(STRIP "${reason}" reason)
+    # The Windows build has no system libraries to fall back on.
+    if(CMAKE_CROSSCOMPILING)
+      set(setup "scripts/setup.sh windows")
+      set(or_system "")
+    else()
+      set(setup "scripts/setup.sh")
+      set(or_system ", or link the system's libraries with -DROROVIDU_VORBIS=system")
+    endif()
+    message(FATAL_ERROR
+      "The tuned libvorbis cannot be built: ${reason}. Configure fetches and installs nothing: "
+      "run ${setup} (it installs the packages and fetches Debian's sources into "
+      "${PROJECT_SOURCE_DIR}/debian-sources/), or give a folder holding the source packages with "
+      "-DROROVIDU_VORBIS_SOURCES=DIR${or_system}.")
+  elseif(NOT result EQUAL 0)
+    message(FATAL_ERROR "Building the tuned libvorbis failed (${result}):\n${errors}")
   endif()
+  # What the builder said it did (unpacking, patching, building), kept from the capture above.
+  string(REGEX MATCHALL "build-vorbis-libs: [^\n]*" said "${errors}")
+  foreach(line ${said})
+    message(STATUS "${line}")
+  endforeach()
   string(STRIP "${output}" output)
   string(REGEX REPLACE ".*\n" "" prefix "${output}")
   set(${out} "${prefix}" PARENT_SCOPE)

@@ -2,10 +2,14 @@
 # Builds static libogg and libvorbis from Debian's own source packages, at the versions of the
 # installed -dev packages, for one host and one set of compiler flags, into a prefix under CACHE.
 # A prefix is keyed by the source versions, the host, the compiler and the flags, so asking again
-# for the same build returns at once. The fetched and unpacked sources stay in CACHE as well.
+# for the same build returns at once. The unpacked sources stay in CACHE as well.
+# It installs and fetches nothing: the source packages (.dsc and the files it names) are taken
+# from SOURCES (scripts/setup.sh fetches them into debian-sources/) or CACHE/downloads. Without
+# them, or without a tool, it exits with status 3 and says what is missing.
 #
-# Usage: scripts/build-vorbis-libs.sh --cache DIR [--host native|TRIPLET] [--flags "CFLAGS"]
-#                                     [--symbol-prefix PREFIX] [--patches PATH...] [--jobs N]
+# Usage: scripts/build-vorbis-libs.sh --cache DIR [--sources DIR] [--host native|TRIPLET]
+#                                     [--flags "CFLAGS"] [--symbol-prefix PREFIX]
+#                                     [--patches PATH...] [--jobs N]
 # --symbol-prefix puts PREFIX before every global name the libvorbis and libvorbisenc archives
 # define (and before each use of one), so builds for different processors can be linked into one
 # program side by side.
@@ -17,6 +21,7 @@
 # The prefix (with include/, lib/ and lib/pkgconfig/) is the last line written to stdout; all
 # progress goes to stderr. CC, AR, RANLIB, NM and OBJCOPY in the environment override the tools.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 usage() {
   local text
@@ -25,7 +30,7 @@ usage() {
   exit "${1:-2}"
 }
 
-cache="" host="native" flags="-O2" symbol_prefix="" jobs="$(nproc 2>/dev/null || echo 2)"
+cache="" sources="" host="native" flags="-O2" symbol_prefix="" jobs="$(rorovidu_jobs)"
 patches=()
 add_patches() { # a patch file, or a folder of them
   if [ -d "$1" ]; then
@@ -46,6 +51,7 @@ while [ $# -gt 0 ]; do
       while [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; do add_patches "$1"; shift; done
       ;;
     --cache) cache="${2:?}"; shift 2 ;;
+    --sources) sources="${2-}"; shift 2 ;;
     --host) host="${2:?}"; shift 2 ;;
     --flags) flags="${2-}"; shift 2 ;;
     --symbol-prefix) symbol_prefix="${2:?}"; shift 2 ;;
@@ -59,10 +65,8 @@ mkdir -p "$cache"
 cache="$(cd "$cache" && pwd)"
 
 log() { echo "build-vorbis-libs: $*" >&2; }
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-apt_get() {
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
-}
+# Something the build needs is not on this machine: status 3, which configure explains.
+lacking() { log "$*"; exit 3; }
 
 # --- tools --------------------------------------------------------------------------------------
 if [ "$host" = native ]; then
@@ -79,16 +83,13 @@ else
     x86_64-w64-mingw32) needed+=(gcc-mingw-w64-x86-64-posix) ;;
   esac
 fi
+command -v dpkg-query >/dev/null || lacking "no dpkg-query: the versions come from Debian's -dev packages"
 missing=()
 for package in "${needed[@]}"; do
   status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
-if [ "${#missing[@]}" -gt 0 ]; then
-  log "installing ${missing[*]}"
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+[ "${#missing[@]}" -eq 0 ] || lacking "the packages ${missing[*]} are not installed"
 # gcc-ar and gcc-ranlib keep link-time-optimisation objects usable inside the archives.
 ar="${AR:-${tool_prefix}gcc-ar}"
 ranlib="${RANLIB:-${tool_prefix}gcc-ranlib}"
@@ -97,7 +98,7 @@ if [ -n "$tool_prefix" ] && ! command -v "$ar" >/dev/null; then
 fi
 nm="${NM:-${tool_prefix}nm}"
 objcopy="${OBJCOPY:-${tool_prefix}objcopy}"
-command -v "$cc" >/dev/null || { log "no compiler $cc"; exit 1; }
+command -v "$cc" >/dev/null || lacking "no compiler $cc"
 
 # --- the key ------------------------------------------------------------------------------------
 source_of() { dpkg-query -W -f='${source:Package} ${source:Version}' "$1"; }
@@ -126,47 +127,15 @@ if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$key_text" ];
 fi
 
 # --- sources ------------------------------------------------------------------------------------
-# A fresh Debian machine lists only binary packages; mirror its deb entries as deb-src entries.
-enable_deb_src() {
-  local dir=/etc/apt/sources.list.d
-  if grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' /etc/apt/sources.list \
-       "$dir"/*.list "$dir"/*.sources; then
-    return 0
-  fi
-  # Entries in either format, each mirrored in its own: deb822 stanzas and one-line entries.
-  local stanzas="" lines="" file
-  for file in "$dir"/*.sources; do
-    [ -f "$file" ] && stanzas+="$(sed -E 's/^Types:.*$/Types: deb-src/' "$file")"$'\n\n'
-  done
-  for file in /etc/apt/sources.list "$dir"/*.list; do
-    [ -f "$file" ] && lines+="$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file")"$'\n'
-  done
-  [[ $stanzas == *[![:space:]]* || $lines == *[![:space:]]* ]] ||
-    { log "no deb entries to mirror as deb-src"; exit 1; }
-  if [[ $stanzas == *[![:space:]]* ]]; then
-    log "enabling deb-src entries in $dir/rorovidu-deb-src.sources"
-    printf '%s' "$stanzas" | "${sudo[@]}" tee "$dir/rorovidu-deb-src.sources" >/dev/null
-  fi
-  if [[ $lines == *[![:space:]]* ]]; then
-    log "enabling deb-src entries in $dir/rorovidu-deb-src.list"
-    printf '%s' "$lines" | "${sudo[@]}" tee "$dir/rorovidu-deb-src.list" >/dev/null
-  fi
-  apt_get update -qq
-}
-
 fetch_source() { # package version -> unpacked folder
   local pkg="$1" ver="$2"
   local dir="$cache/src/$pkg-$ver"
   if [ ! -f "$dir/.unpacked" ]; then
-    mkdir -p "$cache/downloads"
-    local dsc="$cache/downloads/${pkg}_${ver#*:}.dsc"
-    if [ ! -f "$dsc" ]; then
-      enable_deb_src
-      # The source lists may be older than the package lists: refresh once, then fail loudly.
-      (cd "$cache/downloads" && apt-get source --download-only "$pkg=$ver" >&2) ||
-        { apt_get update -qq &&
-          (cd "$cache/downloads" && apt-get source --download-only "$pkg=$ver" >&2); }
-    fi
+    local name="${pkg}_${ver#*:}.dsc" dsc="" folder
+    for folder in ${sources:+"$sources"} "$cache/downloads"; do
+      [ -f "$folder/$name" ] && { dsc="$folder/$name"; break; }
+    done
+    [ -n "$dsc" ] || lacking "no source package $name in ${sources:+$sources or }$cache/downloads"
     rm -rf "$dir"
     mkdir -p "$cache/src"
     dpkg-source --no-check -x "$dsc" "$dir" >&2

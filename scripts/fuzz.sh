@@ -5,18 +5,16 @@
 # Usage: scripts/fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+here="$ROROVIDU_ROOT"
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(profile_fuzz wav_input_fuzz inspection_fuzz track_info_fuzz encode_fuzz)
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="$(rorovidu_jobs)"
 build="$here/build-fuzz"
 
-CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DROROVIDU_BUILD_BENCH=OFF -DROROVIDU_BUILD_FUZZ=ON -DROROVIDU_VORBIS=system \
-  >/dev/null
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+(cd "$here" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}")
 
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,51 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a profile needs that this machine lacks (apt-get, as root or
-# through sudo).
-# Usage: scripts/install-packages.sh runtime|test|bench|windows
+# Installs the Debian packages the named profiles need that this machine lacks (apt-get, as root
+# or through sudo). scripts/setup.sh runs this, then fetches the sources the build needs.
+# Usage: scripts/install-packages.sh PROFILE...   (runtime, test, bench, windows)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-profile="${1:-runtime}"
 packages=(g++ cmake make pkg-config binutils libvorbis-dev libogg-dev libsndfile1-dev libtag1-dev libsoxr-dev libgtk-3-dev
-          libgtest-dev libgmock-dev fonts-noto-cjk help2man)
-case "$profile" in
-  runtime) ;;
-  test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev
-                  clang-14 libclang-rt-14-dev valgrind) ;;
-  bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
-  # The 32-bit Windows target: cross compilers, Wine to run what they build, the tools that
-  # unpack Debian's sources of libogg and libvorbis, and a display for the dialog.
-  windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-                      wine wine32:i386 dpkg-dev locales xvfb xauth xdotool imagemagick ffmpeg
-                      vorbis-tools) ;;
-  *) echo "usage: $0 runtime|test|bench|windows" >&2; exit 2 ;;
-esac
-
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-refresh=no
-if [ "$profile" = windows ]; then
-  # wine32 is an i386 package, and a fresh machine knows only its own architecture. (The source
-  # packages of the Windows libraries are scripts/build-vorbis-libs.sh's business.)
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-    refresh=yes
-  fi
-fi
-
-missing=()
-for package in "${packages[@]}"; do
-  status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+          libgtest-dev libgmock-dev fonts-noto-cjk help2man
+          # dpkg-source unpacks Debian's sources of libogg and libvorbis for the tuned build.
+          dpkg-dev)
+add_i386=no
+[ $# -gt 0 ] || set -- runtime
+for profile in "$@"; do
+  case "$profile" in
+    runtime) ;;
+    test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev
+                    clang-14 libclang-rt-14-dev valgrind) ;;
+    bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
+    # The 32-bit Windows target: cross compilers, Wine to run what they build and a display for
+    # the dialog.
+    windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+                        wine wine32:i386 locales xvfb xauth xdotool imagemagick ffmpeg vorbis-tools)
+             add_i386=yes ;;
+    *) echo "usage: $0 runtime|test|bench|windows..." >&2; exit 2 ;;
+  esac
 done
 
-if [ "${#missing[@]}" -gt 0 ]; then
+refresh=no
+# wine32 is an i386 package, and a fresh machine knows only its own architecture.
+if [ "$add_i386" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
   refresh=yes
 fi
+
+mapfile -t missing < <(missing_packages "${packages[@]}" | sort -u)
+[ "${#missing[@]}" -eq 0 ] || refresh=yes
 if [ "$refresh" = yes ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt_get update -qq
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-    "${missing[@]}"
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

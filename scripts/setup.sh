@@ -1,17 +1,56 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks, then configures and builds into build/.
-# Usage: scripts/setup.sh [runtime|test]   (test adds the decoders and the virtual display)
+# Everything a build needs from outside the repository, in one place: installs the Debian
+# packages the profiles need, then fetches Debian's source packages of libogg and libvorbis (the
+# versions of the installed -dev packages) into debian-sources/, where configure finds them for
+# the tuned build. Configure itself installs and fetches nothing.
+# Usage: scripts/setup.sh [PROFILE...]   runtime (the default), test, bench, windows
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/install-packages.sh" "${1:-runtime}"
+"$ROROVIDU_ROOT/scripts/install-packages.sh" "$@"
 
-# The test job holds the code to its warnings and builds every test, the display ones included.
-options=()
-if [ "${1:-runtime}" = test ]; then
-  options+=(-DROROVIDU_WERROR=ON -DROROVIDU_DISPLAY_TESTS=ON)
-fi
+log() { echo "setup: $*" >&2; }
 
-jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
-cmake --build "$here/build" -j "$jobs"
+# A fresh Debian machine lists only binary packages; mirror its deb entries as deb-src entries.
+enable_deb_src() {
+  local dir=/etc/apt/sources.list.d
+  if grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' /etc/apt/sources.list \
+       "$dir"/*.list "$dir"/*.sources; then
+    return 0
+  fi
+  # Entries in either format, each mirrored in its own: deb822 stanzas and one-line entries.
+  local stanzas="" lines="" file
+  for file in "$dir"/*.sources; do
+    [ -f "$file" ] && stanzas+="$(sed -E 's/^Types:.*$/Types: deb-src/' "$file")"$'\n\n'
+  done
+  for file in /etc/apt/sources.list "$dir"/*.list; do
+    [ -f "$file" ] && lines+="$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file")"$'\n'
+  done
+  [[ $stanzas == *[![:space:]]* || $lines == *[![:space:]]* ]] ||
+    { log "no deb entries to mirror as deb-src"; exit 1; }
+  if [[ $stanzas == *[![:space:]]* ]]; then
+    log "enabling deb-src entries in $dir/rorovidu-deb-src.sources"
+    printf '%s' "$stanzas" | as_root tee "$dir/rorovidu-deb-src.sources" >/dev/null
+  fi
+  if [[ $lines == *[![:space:]]* ]]; then
+    log "enabling deb-src entries in $dir/rorovidu-deb-src.list"
+    printf '%s' "$lines" | as_root tee "$dir/rorovidu-deb-src.list" >/dev/null
+  fi
+  apt_get update -qq
+}
+
+# fetch_source BINARY-PACKAGE: the source package it was built from, at its installed version.
+fetch_source() {
+  local pkg ver
+  read -r pkg ver <<<"$(dpkg-query -W -f='${source:Package} ${source:Version}' "$1")"
+  [ ! -f "$ROROVIDU_SOURCES_DIR/${pkg}_${ver#*:}.dsc" ] || return 0
+  enable_deb_src
+  log "fetching the source package $pkg $ver into $ROROVIDU_SOURCES_DIR"
+  mkdir -p "$ROROVIDU_SOURCES_DIR"
+  # The source lists may be older than the package lists: refresh once, then fail loudly.
+  (cd "$ROROVIDU_SOURCES_DIR" && apt-get source --download-only "$pkg=$ver" >&2) ||
+    { apt_get update -qq &&
+      (cd "$ROROVIDU_SOURCES_DIR" && apt-get source --download-only "$pkg=$ver" >&2); }
+}
+fetch_source libogg-dev
+fetch_source libvorbis-dev
