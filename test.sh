@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test job: set up everything the tests use (decoders, virtual display, cross compilers,
-# Debian's sources), build with the default preset and test; then the build on Debian's shared
+# Debian's sources), check the formatting, build with the default preset and test; then the build on Debian's shared
 # libvorbis, the Windows target, the sanitizers, valgrind, and a short run of every fuzz target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/lib.sh"
@@ -8,6 +8,7 @@ cd "$ROROVIDU_ROOT"
 scripts/setup.sh test windows
 jobs="$(rorovidu_jobs)"
 status=0
+scripts/check-format.sh || status=$?
 # The test job builds every test, the display ones included.
 cmake --preset default -DROROVIDU_DISPLAY_TESTS=ON
 cmake --build --preset default -j "$jobs"
