@@ -32,3 +32,5 @@ add_custom_command(
   VERBATIM)
 add_custom_target(rorovidu_man_page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+include(RoroviduPackage)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the named profiles need that this machine lacks (apt-get, as root
 # or through sudo). scripts/setup.sh runs this, then fetches the sources the build needs.
-# Usage: scripts/install-packages.sh PROFILE...   (runtime, test, bench, windows)
+# Usage: scripts/install-packages.sh PROFILE...   (runtime, test, bench, windows, package)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -22,7 +22,10 @@ for profile in "$@"; do
     windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
                         wine wine32:i386 locales xvfb xauth xdotool imagemagick ffmpeg vorbis-tools)
              add_i386=yes ;;
-    *) echo "usage: $0 runtime|test|bench|windows..." >&2; exit 2 ;;
+    # The Debian package: lintian checks it, and its test reads the binaries it holds (file),
+    # installs it without root where need be (fakeroot) and reads what it encodes (ogginfo).
+    package) packages+=(lintian file fakeroot vorbis-tools) ;;
+    *) echo "usage: $0 runtime|test|bench|windows|package..." >&2; exit 2 ;;
   esac
 done
 

@@ -3,7 +3,7 @@
 # packages the profiles need, then fetches Debian's source packages of libogg and libvorbis (the
 # versions of the installed -dev packages) into debian-sources/, where configure finds them for
 # the tuned build. Configure itself installs and fetches nothing.
-# Usage: scripts/setup.sh [PROFILE...]   runtime (the default), test, bench, windows
+# Usage: scripts/setup.sh [PROFILE...]   runtime (the default), test, bench, windows, package
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
