@@ -179,6 +179,22 @@ function(rorovidu_vorbis_two_copies prefix_out archives_out flags)
       ${v3}/lib/libvorbis.a ${base}/lib/libogg.a m PARENT_SCOPE)
 endfunction()
 
+# Makes NAME an interface target for libvorbis with the patch files PATCHES..., built as this
+# build's own libraries are (the same flags, one copy or two), for the checks that compare the
+# output of two sets of patches.
+function(rorovidu_vorbis_patched_library name)
+  if(ROROVIDU_VORBIS_DISPATCH)
+    rorovidu_vorbis_two_copies(prefix archives "${_rorovidu_vorbis_flags}" PATCHES ${ARGN})
+    rorovidu_vorbis_dispatch_library(${name}_build ${prefix} ${archives})
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} SYSTEM INTERFACE ${prefix}/include)
+    target_link_libraries(${name} INTERFACE ${name}_build)
+  else()
+    rorovidu_vorbis_prefix(prefix "${_rorovidu_vorbis_flags}" PATCHES ${ARGN})
+    rorovidu_vorbis_static_target(${name} ${prefix} "${_rorovidu_vorbis_flags}")
+  endif()
+endfunction()
+
 # Makes NAME an interface target linking the static vorbisenc, vorbis and ogg under PREFIX,
 # built with FLAGS.
 function(rorovidu_vorbis_static_target name prefix flags)
