@@ -9,6 +9,7 @@
 #include "settings/usage_error.h"
 #include "system/program_arguments.h"
 #include "system/text_charset.h"
+#include "tags/picture_field.h"
 
 namespace player {
 namespace {
@@ -210,7 +211,14 @@ CommentField ParseCommentOption(const std::string& text) {
     throw UsageError("--comment takes TAG=VALUE, a field name of ASCII letters before '=', not '" +
                      text + "'");
   }
-  return {text.substr(0, equals), ArgumentToUtf8(text.substr(equals + 1))};
+  CommentField field{text.substr(0, equals), ArgumentToUtf8(text.substr(equals + 1))};
+  // Readers take a picture field for what it says it is; a broken one spoils the stream for them.
+  if (SameFieldName(field.name, kPictureFieldName) && !PictureTypeOf(field.value)) {
+    throw UsageError("--comment " + field.name +
+                     "= takes a FLAC picture block in base64, and this is no picture block; "
+                     "--picture FILE makes one");
+  }
+  return field;
 }
 
 // Whole numbers in a range, for the options that take one.

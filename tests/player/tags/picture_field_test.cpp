@@ -150,4 +150,28 @@ TEST(PictureField, EncodesTheBlockInStandardBase64) {
             "AAAAAwAAAAlpbWFnZS9wbmcAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAL7/w==");
 }
 
+TEST(PictureField, TellsTheTypeOfAWholeBlockOnly) {
+  const std::vector<std::uint8_t> image = {1, 2, 3, 4, 5};
+  player::Picture picture;
+  picture.type = 4;
+  picture.mimeType = "image/png";
+  picture.description = "back";
+  picture.data = image;
+  const std::string block = player::PictureField(picture).value;
+  EXPECT_EQ(player::PictureTypeOf(block), 4u);
+  struct Case {
+    const char* what;
+    std::string value;
+  };
+  const Case broken[] = {
+      {"no base64", "garbage!"},
+      {"cut short", block.substr(0, block.size() - 4)},
+      {"a digit that is none", std::string(block).replace(8, 1, "*")},
+      {"empty", ""},
+      {"the head alone", "AAAAAwAAAAlpbWFnZS9wbmcAAAAA"},
+  };
+  for (const Case& c : broken)
+    EXPECT_EQ(player::PictureTypeOf(c.value), std::nullopt) << c.what;
+}
+
 }  // namespace

@@ -265,6 +265,8 @@ TEST_F(TagsCli, TagOptionsWorkAsOggencUsersTypeThem) {
   const Refusal refusals[] = {
       {{"-c", "COMPOSER"}, 2, "--comment takes TAG=VALUE"},
       {{"-c", "=value"}, 2, "--comment takes TAG=VALUE"},
+      {{"-c", "METADATA_BLOCK_PICTURE=garbage"}, 2, "no picture block"},
+      {{"-c", "metadata_block_picture=AAAAAwAAAAlpbWFnZS9wbmcAAAAA"}, 2, "no picture block"},
       {{"--input-charset", "NO-SUCH-SET"}, 2, "cannot convert from 'NO-SUCH-SET'"},
       {{"--picture", Path("notes.txt")}, 1, "not a PNG, JPEG or GIF image"},
       {{"--picture", Path("missing.png")}, 1, "missing.png"},
