@@ -1,6 +1,7 @@
 #include "settings/settings_file_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <vector>
 
@@ -13,6 +14,22 @@ namespace {
 
 // Text settings hold no NUL; this much of the start tells a binary file.
 constexpr std::size_t kTextCheckBytes = 64 * 1024;
+
+// The encoder takes a byte-order mark for part of the first line; where that line opens its
+// section, every setting in it goes unread.
+bool HidesItsSection(const std::vector<std::uint8_t>& head) {
+  constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+  if (head.size() < sizeof kMark || !std::equal(kMark, kMark + sizeof kMark, head.begin()))
+    return false;
+  auto at = head.begin() + sizeof kMark;
+  while (at != head.end() && (*at == ' ' || *at == '\t'))
+    ++at;
+  const std::string opening = std::string("[") + rorovidu::kSettingsSection + "]";
+  return static_cast<std::size_t>(head.end() - at) >= opening.size() &&
+         std::equal(opening.begin(), opening.end(), at, [](char a, std::uint8_t b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(b);
+         });
+}
 
 std::optional<std::string> SettingsFileProblem(const std::string& path) {
   switch (KindOfPath(path)) {
@@ -32,6 +49,10 @@ std::optional<std::string> SettingsFileProblem(const std::string& path) {
     head.resize(file.Read(head.data(), head.size()));
     if (std::find(head.begin(), head.end(), 0) != head.end())
       return "is not a text file";
+    if (HidesItsSection(head)) {
+      return std::string("starts with a UTF-8 byte-order mark, which hides its [") +
+             rorovidu::kSettingsSection + "] section from the encoder (save it without the mark)";
+    }
   } catch (const FileError& error) {
     return "cannot be read (" + ErrorText(error.error()) + ")";
   }

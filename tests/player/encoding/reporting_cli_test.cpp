@@ -116,6 +116,13 @@ TEST_F(PlayerCli, ASettingsFileThatCannotBeUsedIsNamedOnceAndTheDefaultsServe) {
          fs::resize_file(path, (64u << 20) + 1);
        },
        "is too large for a settings file (67108865 bytes)"},
+      // The encoder reads the mark as part of the first line and so misses its section.
+      {"a UTF-8 byte-order mark",
+       [](const std::string& path) {
+         std::ofstream(path) << "\xEF\xBB\xBF[aotuvEncoder]\r\nBitrate=192\r\n";
+       },
+       "starts with a UTF-8 byte-order mark, which hides its [aotuvEncoder] section from the "
+       "encoder (save it without the mark)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
