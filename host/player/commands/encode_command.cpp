@@ -183,9 +183,9 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   // A request that came once every output was in place cancelled nothing.
   if (InterruptRequested() && static_cast<std::size_t>(encoded) != outcomes.size()) {
     // Said even with -Q: the user should know which outputs exist and which never will.
-    board.Message("cancelled: " + std::to_string(encoded) + " of " +
-                  std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " file" : " files") +
-                  " encoded");
+    board.Message(std::string(InterruptedByClosedPipe() ? "output pipe closed" : "cancelled") +
+                  ": " + std::to_string(encoded) + " of " + std::to_string(outcomes.size()) +
+                  (outcomes.size() == 1 ? " file" : " files") + " encoded");
     board.Close();
     return InterruptExitStatus();
   }

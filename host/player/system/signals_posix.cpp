@@ -65,6 +65,10 @@ int InterruptSignal() {
   return pendingSignal.load();
 }
 
+bool InterruptedByClosedPipe() {
+  return pendingSignal.load() == SIGPIPE;
+}
+
 int InterruptExitStatus() {
   int number = pendingSignal.load();
   return number == 0 ? 0 : 128 + number;

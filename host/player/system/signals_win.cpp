@@ -64,6 +64,11 @@ int InterruptSignal() {
   return pendingSignal.load();
 }
 
+// A closed pipe fails the write here; no signal tells of it.
+bool InterruptedByClosedPipe() {
+  return false;
+}
+
 int InterruptExitStatus() {
   int number = pendingSignal.load();
   return number == 0 ? 0 : 128 + number;

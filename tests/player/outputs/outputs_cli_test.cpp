@@ -12,6 +12,7 @@
 
 #include "player/child_process.h"
 #include "player/cli_fixture.h"
+#include "player/wav_bytes.h"
 
 namespace {
 
@@ -25,6 +26,33 @@ using playertest::ReadText;
 using playertest::Result;
 using playertest::WriteBytes;
 namespace fs = std::filesystem;
+
+// A reader that stops early (head, a player quitting) closes the pipe; the program says so
+// rather than vanish with the status of SIGPIPE alone.
+TEST_F(PlayerCli, AClosedOutputPipeIsSaid) {
+  // Noise, so the stream is larger than what the pipe holds before its reader takes any.
+  Bytes noise(4 * 44100 * 8);
+  std::uint32_t state = 1;
+  for (std::uint8_t& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const std::string input = Path("noise.wav");
+  WriteBytes(input, playertest::WavBuilder()
+                        .chunk("fmt ", playertest::FormatBody(1, 2, 44100, 16))
+                        .chunk("data", noise)
+                        .build());
+  std::string command;
+  for (const std::string& word : Command({"encode", "-o", "-", input}))
+    command += "'" + word + "' ";
+  Result result = RunTool({"bash", "-c",
+                           command + "2>" + Path("err.txt") +
+                               " | head -c 10 >/dev/null; "
+                               "echo ${PIPESTATUS[0]}"});
+  EXPECT_EQ(result.out, std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_TRUE(Contains(ReadText(Path("err.txt")), "output pipe closed"))
+      << ReadText(Path("err.txt"));
+}
 
 TEST_F(PlayerCli, EveryTerminationSignalLeavesNoFileAndTheOlderOutputAsItWas) {
   struct Case {

@@ -15,6 +15,10 @@ inline bool InterruptRequested() {
   return InterruptSignal() != 0;
 }
 
+// Whether that signal says the reader of an output pipe has gone (SIGPIPE), which stops the run
+// as a request would, though nobody asked.
+bool InterruptedByClosedPipe();
+
 // The exit status a shell expects after that signal (128 + its number).
 int InterruptExitStatus();
 
