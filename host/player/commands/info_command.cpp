@@ -11,6 +11,7 @@
 #include "formats/input_error.h"
 #include "inspection/inspected_input.h"
 #include "inspection/ogg_inspector.h"
+#include "inspection/ogg_streams.h"
 #include "inspection/riff_ogg_file.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
@@ -133,13 +134,46 @@ void ShowVorbis(const OggReport& report, std::uint64_t allowedPadding) {
   Line("  damage: " + DamageText(report, allowedPadding));
 }
 
+std::string DurationText(double seconds) {
+  if (seconds < 0)
+    return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s (%.3f s)", FormatDuration(seconds).c_str(), seconds);
+  return text;
+}
+
+// A stream the Vorbis inspector does not describe: another codec, or one chained or multiplexed
+// beside the first.
+void ShowStream(const LogicalStream& stream, std::size_t number, std::size_t count) {
+  Line("logical stream " + std::to_string(number) + " of " + std::to_string(count) + ": " +
+       stream.codec +
+       (number == 1      ? ""
+        : stream.chained ? " (chained)"
+                         : " (multiplexed)"));
+  Line("  serial: " + std::to_string(stream.serial));
+  for (const auto& [name, value] : stream.facts)
+    Line("  " + name + ": " + value);
+  if (stream.hasComments) {
+    Line("  vendor: " + TextForOutput(stream.vendor));
+    Line("  comments: " + std::to_string(stream.comments.size()));
+    for (const std::string& comment : stream.comments)
+      Line("    " + TextForOutput(comment));
+  }
+  Line("  duration: " + DurationText(stream.DurationSeconds()));
+  Line("  pages: " + std::to_string(stream.pages) + " (" + std::to_string(stream.bytes) +
+       " bytes)");
+  Line("  end of stream: " + std::string(stream.endMarked ? "yes" : "no"));
+}
+
 int InspectFile(const std::string& path) {
   FileByteInput input(OpenForInspection(path));
   OggFileReader reader(input);
   OggInspector inspector;
+  OggStreamCensus census;
   std::uint64_t inspected = 0;
   WalkedFile walked = reader.Walk([&](std::span<const std::uint8_t> piece) {
     inspector.Feed(piece);
+    census.Feed(piece);
     inspected += piece.size();
     return inspector.FoundPage() || inspector.LeadingBytes() < kOggSearchLimit;
   });
@@ -155,12 +189,28 @@ int InspectFile(const std::string& path) {
       report.trailingZero = false;
     }
   }
+  const std::vector<LogicalStream> streams = census.Finish();
   Line("file: " + path);
   if (walked.riff)
     ShowRiff(*walked.riff, walked.size);
   // The wrapper counts a pad byte that evens out the Ogg data as part of the data chunk.
   const std::uint64_t allowedPadding = walked.riff ? 1 : 0;
-  ShowVorbis(report, allowedPadding);
+  const bool vorbisFirst = !streams.empty() && streams.front().codec == "Vorbis";
+  if (vorbisFirst || streams.empty()) {
+    ShowVorbis(report, allowedPadding);
+  } else {
+    Line("Ogg streams: " + std::to_string(streams.size()) + ", the first " + streams.front().codec +
+         ", not Vorbis");
+  }
+  for (std::size_t i = vorbisFirst ? 1 : 0; i < streams.size(); ++i)
+    ShowStream(streams[i], i + 1, streams.size());
+  if (!vorbisFirst && !streams.empty()) {
+    // What the Vorbis inspector found of the bytes holds for any codec; its packet checks do not.
+    report.headerProblem.clear();
+    report.packetHoles = 0;
+    Line("damage: " + DamageText(report, allowedPadding));
+    return kExitFailure;
+  }
   return damaged || report.Damaged(allowedPadding) ? kExitFailure : 0;
 }
 

@@ -144,7 +144,9 @@ const std::map<std::string, std::string>& CommandTexts() {
        "Without a file: the encoder module's information record and class table. With one: the\n"
        "RIFF header and INFO texts of a wrapped file, the Vorbis headers and comments, duration,\n"
        "pages, average bitrate, and any damage (CRC failures, lost pages, a missing end).\n"
-       "Exit status 1 when the stream is damaged or is no Ogg Vorbis stream.\n"},
+       "Streams of other codecs (Opus, FLAC, Speex, Theora) and every further stream,\n"
+       "chained or multiplexed, are named with their basic facts.\n"
+       "Exit status 1 when the stream is damaged or the first stream is no Ogg Vorbis stream.\n"},
       {"unwrap",
        "usage: rorovidu unwrap [-f] IN.wav OUT.ogg\n"
        "\n"

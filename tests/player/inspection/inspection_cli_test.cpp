@@ -171,4 +171,60 @@ TEST_F(InspectionCli, UnwrapReadsAPipeAsItReadsAFile) {
   }
 }
 
+// info names the codec of every logical stream and its basic facts, whether the file holds
+// another codec than Vorbis, several streams one after another, or several side by side.
+TEST_F(InspectionCli, InfoNamesEveryStreamAndItsCodec) {
+  const std::string wav = MakeWav("in.wav", 0.5);
+  auto ffmpeg = [&](std::vector<std::string> arguments) {
+    std::vector<std::string> command{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Result made = RunTool(command);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+  };
+  ffmpeg({"-i", wav, "-c:a", "libopus", "-metadata", "title=Opus title", Path("opus.ogg")});
+  ffmpeg({"-i", wav, "-c:a", "flac", Path("flac.ogg")});
+  ffmpeg({"-i", wav, "-i", wav, "-map", "0", "-map", "1", "-c:a", "libvorbis", "-ac:1", "1",
+          Path("two.ogg")});
+  ASSERT_EQ(Run({"encode", "-q", "0.4", "-t", "First", "-o", Path("vorbis.ogg"), wav}).exitCode, 0);
+  Bytes chained = ReadBytes(Path("vorbis.ogg"));
+  const Bytes opus = ReadBytes(Path("opus.ogg"));
+  chained.insert(chained.end(), opus.begin(), opus.end());
+  WriteBytes(Path("chained.ogg"), chained);
+  struct Case {
+    const char* file;
+    int exitCode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"opus.ogg",
+       1,
+       {"Ogg streams: 1, the first Opus, not Vorbis", "logical stream 1 of 1: Opus",
+        "  channels: 2", "  pre-skip: 312 samples", "    title=Opus title",
+        "  duration: 0:01 (0.500 s)", "  end of stream: yes", "damage: none"}},
+      {"flac.ogg",
+       1,
+       {"logical stream 1 of 1: FLAC", "  sample rate: 44100 Hz", "  bits per sample: 16",
+        "  duration: 0:01 (0.500 s)"}},
+      {"chained.ogg",
+       0,
+       {"Ogg Vorbis stream:", "    title=First",
+        "  pages of other streams: ", "logical stream 2 of 2: Opus (chained)",
+        "    title=Opus title", "  duration: 0:01 (0.500 s)"}},
+      {"two.ogg",
+       0,
+       {"Ogg Vorbis stream:", "logical stream 2 of 2: Vorbis (multiplexed)", "  channels: 1",
+        "  sample rate: 44100 Hz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Result info = Run({"info", Path(c.file)});
+    EXPECT_EQ(info.exitCode, c.exitCode) << info.out << info.err;
+    for (const std::string& line : c.lines)
+      EXPECT_TRUE(playertest::Contains(info.out, line + (line.back() == ' ' ? "" : "\n")))
+          << line << "\n"
+          << info.out;
+    EXPECT_FALSE(playertest::Contains(info.out, "this is no Vorbis stream")) << info.out;
+  }
+}
+
 }  // namespace
