@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ int Run(const std::vector<std::string>& arguments) {
   }
   const std::string& first = arguments.front();
   if (first == "--help" || first == "-h" || first == "help") {
+    if (arguments.size() > 1 &&
+        std::none_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const Command& command) { return arguments[1] == command.name; })) {
+      throw player::UsageError("help: there is no command '" + arguments[1] +
+                               "'; the commands are encode, settings, info and unwrap");
+    }
     std::fputs(
         (arguments.size() > 1 ? player::CommandUsage(arguments[1]) : player::UsageText()).c_str(),
         stdout);

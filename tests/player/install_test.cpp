@@ -69,8 +69,10 @@ TEST_F(Installed, IsAMovableTreeWithTheModuleItsLibrariesAManPageAndACompletion)
   const std::string page = ReadText(moved + "/share/man/man1/rorovidu.1");
   EXPECT_EQ(page.rfind(".\\\" DO NOT MODIFY THIS FILE!", 0), 0u) << page.substr(0, 200);
   EXPECT_TRUE(Contains(page, ".TH ROROVIDU \"1\"")) << page.substr(0, 400);
-  for (const char* part : {"ENCODE COMMAND", "SETTINGS COMMAND", "INFO COMMAND", "UNWRAP COMMAND",
-                           "\\-\\-force", "\\-\\-config\\-dir"}) {
+  for (const char* part :
+       {"ENCODE COMMAND", "SETTINGS COMMAND", "INFO COMMAND", "UNWRAP COMMAND", "\\-\\-force",
+        "\\-\\-config\\-dir", ".SH FILES", ".SH ENVIRONMENT", ".SH EXAMPLES", ".SH \"EXIT STATUS\"",
+        "ROROVIDU_VORBIS_CPU", "ROROVIDU_CONFIG_DIR", "TMPDIR", "Encoder.cfg"}) {
     EXPECT_TRUE(Contains(page, part)) << part;
   }
 
@@ -85,6 +87,12 @@ TEST_F(Installed, IsAMovableTreeWithTheModuleItsLibrariesAManPageAndACompletion)
       {program + " settings --sh", "--show"},
       {program + " encode -b 9", "96"},
       {"rorovidu help un", "unwrap"},
+      {program + " encode --raw-e", "--raw-endianness"},
+      {program + " encode --name-r", "--name-remove --name-replace"},
+      {program + " encode -B 2", "24"},
+      {program + " encode -M 35", "352"},
+      {program + " unwrap --fo", "--force"},
+      {program + " info --con", "--config-dir"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);

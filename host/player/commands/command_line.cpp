@@ -208,8 +208,10 @@ std::uint32_t ParseResampleRate(const std::string& text) {
 CommentField ParseCommentOption(const std::string& text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || !IsFieldName(text.substr(0, equals))) {
-    throw UsageError("--comment takes TAG=VALUE, a field name of ASCII letters before '=', not '" +
-                     text + "'");
+    throw UsageError(
+        "--comment takes TAG=VALUE, a field name of printable ASCII characters (space to '}', "
+        "no '=') before '=', not '" +
+        text + "'");
   }
   CommentField field{text.substr(0, equals), ArgumentToUtf8(text.substr(equals + 1))};
   // Readers take a picture field for what it says it is; a broken one spoils the stream for them.
@@ -280,6 +282,21 @@ void NoOperands(const ParsedArguments& parsed, const char* command) {
   if (!parsed.operands.empty()) {
     throw UsageError(std::string(command) + " takes no file ('" + parsed.operands.front() + "')");
   }
+}
+
+constexpr OptionEntry kUnwrapOptions[] = {{"help", 'h', false, kHelp},
+                                          {"force", 'f', false, kForce}};
+
+std::vector<OptionEntry> OptionTable(const std::string& command) {
+  if (command == "encode")
+    return Join({kCommonOptions, kSettingsOptions, kEncodeOnlyOptions});
+  if (command == "settings")
+    return Join({kCommonOptions, kSettingsOptions, kShowOption});
+  if (command == "info")
+    return Join({kCommonOptions});
+  if (command == "unwrap")
+    return Join({kUnwrapOptions});
+  return {};
 }
 
 }  // namespace
@@ -442,9 +459,17 @@ InfoOptions ParseInfoOptions(std::span<const std::string> arguments) {
   return options;
 }
 
+std::vector<std::string> OptionSpellings(const std::string& command) {
+  std::vector<std::string> spellings;
+  for (const OptionEntry& entry : OptionTable(command)) {
+    spellings.push_back(std::string("--") + entry.longName);
+    if (entry.shortName != 0)
+      spellings.push_back(std::string("-") + entry.shortName);
+  }
+  return spellings;
+}
+
 UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments) {
-  constexpr OptionEntry kUnwrapOptions[] = {{"help", 'h', false, kHelp},
-                                            {"force", 'f', false, kForce}};
   ParsedArguments parsed = ParseArguments(arguments, kUnwrapOptions);
   UnwrapOptions options;
   for (const ParsedOption& option : parsed.options) {

@@ -15,6 +15,7 @@
 #include "inspection/riff_ogg_file.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
+#include "untouched_folder.h"
 
 namespace player {
 namespace {
@@ -37,6 +38,7 @@ std::string Kbps(long bitsPerSecond) {
 }
 
 int ShowModule(const InfoOptions& options) {
+  const UntouchedFolder untouched(options.configDir);
   PluginModule module(DefaultModulePath(), options.configDir);
   const VSSPluginInfo& info = module.info();
   char version[16];

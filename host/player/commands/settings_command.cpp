@@ -9,6 +9,7 @@
 #include "settings/settings_listing.h"
 #include "system/module_loader.h"
 #include "system/terminal.h"
+#include "untouched_folder.h"
 #include "vss/fourcc.h"
 
 namespace player {
@@ -20,6 +21,10 @@ int RunSettingsCommand(std::span<const std::string> arguments) {
     return 0;
   }
   const VssULong fourCC = options.riff ? kFourCC_AOBF : kFourCC_ABFW;
+  // The dialog may write the settings file there; a look at the settings leaves no folder.
+  std::optional<UntouchedFolder> untouched;
+  if (options.show)
+    untouched.emplace(options.configDir);
   PluginModule module(DefaultModulePath(), options.configDir);
   if (std::optional<std::string> warning = SettingsFileWarning())
     WriteStandardError(*warning + "\n");

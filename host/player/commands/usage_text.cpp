@@ -15,6 +15,15 @@
 namespace player {
 namespace {
 
+#ifdef _WIN32
+#define ROROVIDU_SETTINGS_FOLDER "%APPDATA%\\RoRovidu"
+#define ROROVIDU_SETTINGS_PLACE ROROVIDU_SETTINGS_FOLDER
+#else
+#define ROROVIDU_SETTINGS_PLACE "$XDG_CONFIG_HOME/rorovidu\n(~/.config/rorovidu without it)"
+#define ROROVIDU_SETTINGS_FOLDER \
+  "$XDG_CONFIG_HOME/rorovidu,\n                         or ~/.config/rorovidu without it"
+#endif
+
 constexpr const char* kGeneral =
     "usage: rorovidu COMMAND [options]\n"
     "\n"
@@ -30,15 +39,12 @@ constexpr const char* kGeneral =
     "  help [COMMAND]              this text, or that of one command\n"
     "  -V, --version               the program's version and which libvorbis it encodes with\n"
     "\n"
+    "The settings are kept in Encoder.cfg in the settings folder: --config-dir DIR, else\n"
+    "$ROROVIDU_CONFIG_DIR, else " ROROVIDU_SETTINGS_PLACE
+    ".\n"
+    "\n"
     "Exit status: 0 when everything worked, 1 when a file failed, 2 for a wrong command line,\n"
     "130 after Ctrl-C.\n";
-
-#ifdef _WIN32
-#define ROROVIDU_SETTINGS_FOLDER "%APPDATA%\\RoRovidu"
-#else
-#define ROROVIDU_SETTINGS_FOLDER \
-  "$XDG_CONFIG_HOME/rorovidu,\n                         or ~/.config/rorovidu without it"
-#endif
 
 constexpr const char* kSettingsPart =
     "settings for this run (the settings file stays as it is):\n"
@@ -57,6 +63,7 @@ constexpr const char* kSettingsPart =
     "      --lowpass HZ       low-pass cut-off, up to 48000; 0 leaves it to the encoder\n"
     "      --coupling, --no-coupling\n"
     "      --riff             RIFF-wrapped output (.wav) instead of plain Ogg Vorbis (.ogg)\n"
+    "  -h, --help             this text\n"
     "      --config-dir DIR   read Encoder.cfg from DIR instead of the settings folder,\n"
     "                         $ROROVIDU_CONFIG_DIR or else " ROROVIDU_SETTINGS_FOLDER
     "\n"
@@ -90,7 +97,7 @@ const std::map<std::string, std::string>& CommandTexts() {
            "                         or is read-only (older Ogg Vorbis outputs are replaced\n"
            "                         without asking)\n"
            "  -t, --title TEXT   -a, --artist TEXT   -l, --album TEXT   -d, --date TEXT\n"
-           "  -N, --tracknum TEXT   -G, --genre TEXT\n"
+           "  -N, --tracknum TEXT (or --track)   -G, --genre TEXT\n"
            "                         the track's texts; an empty TEXT removes the input's\n"
            "  -c, --comment TAG=VALUE\n"
            "                         any field, repeatable (-c COMPOSER=... -c COMPOSER=...);\n"
@@ -146,7 +153,10 @@ const std::map<std::string, std::string>& CommandTexts() {
        "pages, average bitrate, and any damage (CRC failures, lost pages, a missing end).\n"
        "Streams of other codecs (Opus, FLAC, Speex, Theora) and every further stream,\n"
        "chained or multiplexed, are named with their basic facts.\n"
-       "Exit status 1 when the stream is damaged or the first stream is no Ogg Vorbis stream.\n"},
+       "Exit status 1 when the stream is damaged or the first stream is no Ogg Vorbis stream.\n"
+       "\n"
+       "      --config-dir DIR   the settings folder the module is loaded with\n"
+       "  -h, --help             this text\n"},
       {"unwrap",
        "usage: rorovidu unwrap [-f] IN.wav OUT.ogg\n"
        "\n"
@@ -154,7 +164,10 @@ const std::map<std::string, std::string>& CommandTexts() {
        "IN.wav may be \"-\" for standard input, and OUT.ogg \"-\" for standard output\n"
        "(a file or a pipe, never a terminal).\n"
        "An existing OUT.ogg is replaced when it is Ogg Vorbis; anything else, or a\n"
-       "read-only file, only with -f (--force).\n"},
+       "read-only file, only with -f (--force).\n"
+       "\n"
+       "  -f, --force            replace any existing OUT.ogg\n"
+       "  -h, --help             this text\n"},
   };
   return texts;
 }

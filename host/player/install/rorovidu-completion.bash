@@ -7,7 +7,7 @@ _rorovidu() {
   local commands="encode settings info unwrap help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$current")
+    mapfile -t COMPREPLY < <(compgen -W "$commands --help -h --version -V" -- "$current")
     return
   fi
   local command=${COMP_WORDS[1]}
@@ -22,15 +22,24 @@ _rorovidu() {
       mapfile -t COMPREPLY < <(compgen -d -- "$current")
       return
       ;;
-    -b | --bitrate | --min-bitrate | --max-bitrate)
+    -b | --bitrate | -m | --min-bitrate | -M | --max-bitrate)
       mapfile -t COMPREPLY < <(compgen -W "-1 48 64 80 96 112 128 160 192 224 256 288 320 352" \
         -- "$current")
       return
       ;;
     -q | --quality | -j | --jobs | --lowpass | --test-signal | --resample | --input-charset | \
       -t | --title | -a | --artist | -l | --album | -d | --date | -N | --tracknum | -G | \
-      --genre | -c | --comment)
+      --genre | --track | -c | --comment | -s | --serial | -n | --names | -X | --name-remove | -P | \
+      --name-replace | -C | --raw-chan | -R | --raw-rate)
       return # a value of the user's own
+      ;;
+    -B | --raw-bits)
+      mapfile -t COMPREPLY < <(compgen -W "8 16 24 32" -- "$current")
+      return
+      ;;
+    --raw-endianness)
+      mapfile -t COMPREPLY < <(compgen -W "0 1" -- "$current")
+      return
       ;;
   esac
   if [[ $command == help ]]; then

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,20 @@ TEST(NameFormat, FillsThePatternAsOggencDoes) {
   }
 }
 
+// Field names are what a Vorbis comment allows: printable ASCII from space to '}', no '='.
+TEST(EncodeOptions, CommentNamesAreThoseTheErrorMessageNames) {
+  for (const char* accepted : {"MY FIELD=x", "A}=x", " =x", "X=a=b"}) {
+    SCOPED_TRACE(accepted);
+    EXPECT_NO_THROW(player::ParseEncodeOptions(Args{"-c", accepted, "in.wav"}));
+  }
+  for (const char* refused : {"=x", "~=x", "caf\xC3\xA9=x", "TAB\t=x", "NOEQUALS"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_NE(RefusalOf({"-c", refused, "in.wav"})
+                  .find("a field name of printable ASCII characters (space to '}', no '=')"),
+              std::string::npos);
+  }
+}
+
 TEST(EncodeOptions, ReadsOutputJobsTagsAndInputs) {
   player::EncodeOptions options =
       player::ParseEncodeOptions(Args{"-j4", "--quiet", "--riff", "-o", "out", "--title", "T", "-c",
@@ -277,6 +294,39 @@ TEST(Usage, OffersTheModulesBitratesAndNamesItsSettingsFile) {
   EXPECT_NE(usage.find(std::string("read ") + rorovidu::kSettingsFileName + " from DIR"),
             std::string::npos)
       << usage;
+  // The general help says where the file lives, for every way of choosing the folder.
+  const std::string general = player::UsageText();
+  for (const std::string& part :
+       {std::string(rorovidu::kSettingsFileName) + " in the settings folder",
+        std::string("--config-dir DIR"), std::string("$ROROVIDU_CONFIG_DIR"),
+#ifdef _WIN32
+        std::string("%APPDATA%\\RoRovidu")
+#else
+        std::string("$XDG_CONFIG_HOME/rorovidu"), std::string("~/.config/rorovidu")
+#endif
+       }) {
+    EXPECT_NE(general.find(part), std::string::npos) << part << "\n" << general;
+  }
+}
+
+// The completion offers what a command's help lists, read the way the completion script reads
+// it; so every option the parser takes must be listed in its command's help.
+TEST(Usage, ListsEveryOptionOfEveryCommand) {
+  const std::regex listed("(^|[ ,])(--?[A-Za-z][A-Za-z-]*)");
+  for (const char* command : {"encode", "settings", "info", "unwrap"}) {
+    SCOPED_TRACE(command);
+    const std::string usage = player::CommandUsage(command);
+    std::set<std::string> offered;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+      for (std::sregex_iterator it(line.begin(), line.end(), listed), end; it != end; ++it)
+        offered.insert((*it)[2].str());
+    }
+    const std::vector<std::string> spellings = player::OptionSpellings(command);
+    ASSERT_FALSE(spellings.empty());
+    for (const std::string& spelling : spellings)
+      EXPECT_TRUE(offered.count(spelling)) << spelling << " is not in the help of " << command;
+  }
 }
 
 // A name the program makes is spelt with the system's separator, whichever the input used.

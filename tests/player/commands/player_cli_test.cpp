@@ -228,6 +228,27 @@ TEST_F(PlayerCli, SettingsComeFromTheChosenFolderAndTheOptions) {
 
 // A file may hold any number: the extreme quality is refused by the encoder and named as the
 // module's dialog would name it, without the program overflowing on the way.
+// Looking at the settings makes no folder: a settings folder named for a look that does not
+// exist yet is not left behind, while one that existed stays, and the dialog's may be made.
+TEST_F(PlayerCli, ALookAtTheSettingsMakesNoFolder) {
+  fs::create_directories(Path("existing"));
+  const std::vector<std::vector<std::string>> looks = {
+      {"settings", "--show", "--config-dir", Path("new/deeper")},
+      {"info", "--config-dir", Path("new/deeper/")},
+      {"settings", "--show", "--config-dir", Path("existing")},
+  };
+  for (const std::vector<std::string>& look : looks) {
+    SCOPED_TRACE(testing::PrintToString(look));
+    // Named after the fixture's own folder, which the command adds first.
+    std::vector<std::string> command{program_};
+    command.insert(command.end(), look.begin(), look.end());
+    Result result = RunTool(command);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(Path("new")));
+    EXPECT_TRUE(fs::is_directory(Path("existing")));
+  }
+}
+
 TEST_F(PlayerCli, TheLowestQualityAFileCanHoldIsRefusedAndNamed) {
   std::ofstream(config_ + "/Encoder.cfg") << "[aotuvEncoder]\nBitrate=-1\nQuality=-2147483648\n";
   Result result = Run({"encode", "--test-signal", "1", "-o", Path("lowest.ogg")});
@@ -523,6 +544,12 @@ TEST_F(PlayerCli, CommandLineMistakesExitWithStatusTwo) {
       {{"encode", "-o", "one.ogg", "x.wav", "y.wav"}, "-o FILE takes one input"},
       {{"transcode", "x.wav"}, "unknown command 'transcode'"},
       {{}, "usage: rorovidu COMMAND"},
+      {{"help", "bogus"}, "there is no command 'bogus'; the commands are encode, settings"},
+      {{"--help", "transcode"}, "there is no command 'transcode'"},
+      // The message names what the parser takes, and takes what it names.
+      {{"encode", "-c", "TITLE", "x.wav"}, "printable ASCII characters (space to '}', no '=')"},
+      {{"encode", "-c", "caf\xC3\xA9=x", "x.wav"}, "printable ASCII characters"},
+      {{"encode", "-c", "~=x", "x.wav"}, "printable ASCII characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -122,6 +122,10 @@ TEST_F(PlayerInputs, ReadsItsOwnRiffOutputAsOggVorbis) {
   Result again = Run({"encode", Path("track1.wav")});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.err, "rorovidu: " + Path("track1.wav") + ": " + kLossyNote + "\n");
+  // -Q silences notes, as oggenc's -Q silences everything but errors.
+  Result quiet = Run({"encode", "-Q", "-o", Path("quiet.ogg"), Path("track1.wav")});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
   Decoded decoded = DecodeWithVorbisfile(Path("track1.ogg"));
   EXPECT_EQ(decoded.frames, 88200);
   EXPECT_EQ(decoded.channels, 2);

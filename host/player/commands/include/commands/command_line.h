@@ -73,6 +73,10 @@ SettingsOptions ParseSettingsOptions(std::span<const std::string> arguments);
 InfoOptions ParseInfoOptions(std::span<const std::string> arguments);
 UnwrapOptions ParseUnwrapOptions(std::span<const std::string> arguments);
 
+// Every spelling of every option the command takes ("--force", "-f"), for the help and the
+// completion to be checked against.
+std::vector<std::string> OptionSpellings(const std::string& command);
+
 std::string UsageText();
 // What --version prints: the program's version and the libvorbis it encodes with.
 std::string VersionText();
