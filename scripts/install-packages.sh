@@ -14,8 +14,8 @@ add_i386=no
 for profile in "$@"; do
   case "$profile" in
     runtime) ;;
-    test) packages+=(ffmpeg vorbis-tools flac lame sox xvfb xauth locales libxtst-dev libx11-dev
-                    clang-14 libclang-rt-14-dev valgrind clang-format-14) ;;
+    test) packages+=(ffmpeg vorbis-tools flac lame sox parallel rsync xvfb xauth locales libxtst-dev
+                    libx11-dev clang-14 libclang-rt-14-dev valgrind clang-format-14) ;;
     bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
     # The 32-bit Windows target: cross compilers, Wine to run what they build and a display for
     # the dialog.
