@@ -68,6 +68,10 @@ constexpr const char* kSettingsPart =
     "                         $ROROVIDU_CONFIG_DIR or else " ROROVIDU_SETTINGS_FOLDER
     "\n"
     "\n"
+    "oggenc's other options are taken with its meanings; -q and -b differ as said above,\n"
+    "and its options for a skeleton stream, lyrics, UTF-8 arguments and advanced encoder\n"
+    "settings are not taken.\n"
+    "\n"
     "Without -q, -b or a limit on the command line, an input that managed bitrate has\n"
     "no tuning for (8 kHz, 96 kHz, ...) is encoded in quality mode at the quality\n"
     "nearest the settings' bitrate, and a note names it.\n";

@@ -310,7 +310,7 @@ TEST(Usage, OffersTheModulesBitratesAndNamesItsSettingsFile) {
 }
 
 // The completion offers what a command's help lists, read the way the completion script reads
-// it; so every option the parser takes must be listed in its command's help.
+// it; so the options the parser takes and those the help lists must be the same.
 TEST(Usage, ListsEveryOptionOfEveryCommand) {
   const std::regex listed("(^|[ ,])(--?[A-Za-z][A-Za-z-]*)");
   for (const char* command : {"encode", "settings", "info", "unwrap"}) {
@@ -326,6 +326,11 @@ TEST(Usage, ListsEveryOptionOfEveryCommand) {
     ASSERT_FALSE(spellings.empty());
     for (const std::string& spelling : spellings)
       EXPECT_TRUE(offered.count(spelling)) << spelling << " is not in the help of " << command;
+    // Nor may the completion offer what the command would refuse.
+    for (const std::string& spelling : offered) {
+      EXPECT_NE(std::find(spellings.begin(), spellings.end(), spelling), spellings.end())
+          << spelling << " is in the help of " << command << " but no option of it";
+    }
   }
 }
 
