@@ -275,6 +275,34 @@ TEST_F(ExeCli, EncodesTheFramesOfACutWavAndWarns) {
   EXPECT_EQ(DecodeOnLinux(Path("cut.ogg"), 2).oggdecFrames, 2000);
 }
 
+// Headerless PCM is the WAV's samples without the header: with the same serial number its
+// stream is the WAV's byte for byte, in either byte order.
+TEST_F(ExeCli, RawPcmEncodesAsTheWavItCameFrom) {
+  const Bytes wav = ToneWav(Samples::S16, 2, 4410);
+  const std::size_t header = wav.size() - 4410 * 4;
+  const Bytes little(wav.begin() + static_cast<std::ptrdiff_t>(header), wav.end());
+  Bytes big = little;
+  for (std::size_t i = 0; i + 1 < big.size(); i += 2)
+    std::swap(big[i], big[i + 1]);
+  WriteBytes(Path("song.wav"), wav);
+  WriteBytes(Path("little.raw"), little);
+  WriteBytes(Path("big.raw"), big);
+  ASSERT_EQ(Run({"encode", "--quiet", "-s", "1", "-o", "song.ogg", "song.wav"}).exitCode, 0);
+  const Bytes expected = ReadBytes(Path("song.ogg"));
+  const std::vector<std::vector<std::string>> raws = {
+      {"encode", "--quiet", "-s", "1", "-r", "-o", "little.ogg", "little.raw"},
+      {"encode", "--quiet", "-s", "1", "--raw", "--raw-endianness", "1", "-B", "16", "-C", "2",
+       "-R", "44100", "-o", "big.ogg", "big.raw"},
+  };
+  for (const std::vector<std::string>& arguments : raws) {
+    SCOPED_TRACE(arguments.back());
+    Result result = Run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(Path(arguments[arguments.size() - 2])), expected);
+  }
+  EXPECT_EQ(DecodeOnLinux(Path("big.ogg"), 2).oggdecFrames, 4410);
+}
+
 // --force replaces a read-only output, which Windows itself refuses to replace, and the new file
 // is read-only again, as the old one was.
 TEST_F(ExeCli, ForceReplacesAReadOnlyOutputAndKeepsItReadOnly) {
