@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 set(ROROVIDU_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/rorovidu)
 # The program looks for the module beside itself first (the build tree), then here.
 file(RELATIVE_PATH module_from_program /${CMAKE_INSTALL_BINDIR} /${ROROVIDU_LIBRARY_DIR})
-target_compile_definitions(rorovidu_player_lib PRIVATE
+target_compile_definitions(rorovidu_player_system PRIVATE
                            ROROVIDU_MODULE_FROM_PROGRAM="${module_from_program}")
 
 set(shipped_libraries RoRovidu RKLibCore RKAFLib vssuser vssuser_gtk)
