@@ -43,7 +43,12 @@ enable_deb_src() {
 fetch_source() {
   local pkg ver
   read -r pkg ver <<<"$(dpkg-query -W -f='${source:Package} ${source:Version}' "$1")"
-  [ ! -f "$ROROVIDU_SOURCES_DIR/${pkg}_${ver#*:}.dsc" ] || return 0
+  local dsc="$ROROVIDU_SOURCES_DIR/${pkg}_${ver#*:}.dsc"
+  # Present means the .dsc and every file it names: an interrupted fetch is fetched again.
+  if [ -f "$dsc" ] && awk '/^Files:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $3 }' \
+       "$dsc" | (cd "$ROROVIDU_SOURCES_DIR" && xargs -r ls >/dev/null 2>&1); then
+    return 0
+  fi
   enable_deb_src
   log "fetching the source package $pkg $ver into $ROROVIDU_SOURCES_DIR"
   mkdir -p "$ROROVIDU_SOURCES_DIR"
