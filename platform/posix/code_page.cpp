@@ -64,6 +64,10 @@ std::string IconvCharsetFor(UINT codePage) {
 
 }  // namespace platform
 
+std::string AnsiCodePageCharset() {
+  return AnsiCharset();
+}
+
 bool SetAnsiCodePage(const char* iconvCharset) {
   const bool reset = iconvCharset == nullptr || *iconvCharset == '\0';
   if (!reset && !IconvKnows(iconvCharset))

@@ -1,10 +1,9 @@
 #include <iconv.h>
-#include <langinfo.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "platform/win_text.h"
 #include "system/text_charset.h"
 
 namespace player {
@@ -44,12 +43,9 @@ std::string Convert(std::string_view text, const std::string& from, const std::s
 
 }  // namespace
 
+// The module's own rule, from the layer it reads its texts through.
 std::string AnsiCharset() {
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
-    return "UTF-8";
-  }
-  return codeset;
+  return AnsiCodePageCharset();
 }
 
 std::string Utf8ToAnsi(std::string_view text) {
@@ -80,10 +76,16 @@ std::optional<std::string> CharsetToUtf8Whole(std::string_view text, const std::
 }
 
 std::string AnsiToUtf8(std::string_view text) {
-  std::string charset = AnsiCharset();
-  if (charset == "UTF-8")
+  // Bytes of a UTF-8 set stay as they are: a file name need not be valid UTF-8 to be opened.
+  if (AnsiCharset() == "UTF-8" || text.empty())
     return std::string(text);
-  return Convert(text, charset, "UTF-8", "\xEF\xBF\xBD");
+  // Read as the module reads a track's texts, so what the program shows is what it will get.
+  const int length = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), units);
+  return Convert(std::string_view(reinterpret_cast<const char*>(wide.data()), 2 * wide.size()),
+                 "UTF-16LE", "UTF-8", "\xEF\xBF\xBD");
 }
 
 }  // namespace player

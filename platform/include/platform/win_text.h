@@ -19,6 +19,7 @@ inline bool SetAnsiCodePage(const char* iconvCharset) {
   return lstrcmpiA(iconvCharset, own) == 0;
 }
 #else
+#include <string>
 
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
@@ -38,5 +39,9 @@ int lstrlenA(LPCSTR text);
 // null or "" goes back to the locale's. Answers false, and changes nothing, when iconv does not
 // know the name. Meant to be called once by the host before any encoding starts.
 bool SetAnsiCodePage(const char* iconvCharset);
+
+// The iconv name of the character set CP_ACP stands for now. Not a Windows function (there,
+// GetACP() says it): the host program speaks to the user in the same set the module reads.
+std::string AnsiCodePageCharset();
 
 #endif

@@ -1,7 +1,6 @@
 // Texts between UTF-8, which the program works in, and the host's ANSI code page, which the
-// encoder module expects in a track information record. On this system the ANSI code page is
-// the character set of the process locale, with the plain C locale read as UTF-8, exactly as the
-// module reads it.
+// encoder module expects in a track information record. Which set that is comes from the layer
+// the module reads its texts through (platform/), so the two never disagree.
 #pragma once
 
 #include <optional>
