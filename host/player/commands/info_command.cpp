@@ -206,6 +206,8 @@ int InspectFile(const std::string& path) {
   }
   for (std::size_t i = vorbisFirst ? 1 : 0; i < streams.size(); ++i)
     ShowStream(streams[i], i + 1, streams.size());
+  if (census.Unlisted() > 0)
+    Line("further logical streams, not listed: " + std::to_string(census.Unlisted()));
   if (!vorbisFirst && !streams.empty()) {
     // What the Vorbis inspector found of the bytes holds for any codec; its packet checks do not.
     report.headerProblem.clear();

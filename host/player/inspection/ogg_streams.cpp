@@ -12,6 +12,10 @@ namespace {
 // Header packets larger than this (a comment header holding a huge picture) are read no further;
 // the facts sit in the first bytes, and the comments are then left out.
 constexpr long kMaxHeaderPacket = 256L << 20;
+// A hostile file can start a new logical stream on every page. Beyond these many the streams are
+// only counted, and beyond the first of them their headers go unread, so memory stays bounded.
+constexpr std::size_t kMaxListedStreams = 4096;
+constexpr std::size_t kMaxStreamsRead = 64;
 
 std::uint32_t Le16(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
@@ -164,6 +168,7 @@ struct OggStreamCensus::State {
   std::vector<std::unique_ptr<Reading>> readings;  // beside streams, one each
   std::map<std::uint32_t, std::size_t> bySerial;
   std::size_t open = 0;  // streams begun and not yet ended
+  std::uint64_t unlisted = 0;
 
   State() { ogg_sync_init(&sync); }
   ~State() {
@@ -191,6 +196,11 @@ struct OggStreamCensus::State {
 
   void OnPage(ogg_page& page) {
     const auto serial = static_cast<std::uint32_t>(ogg_page_serialno(&page));
+    if (bySerial.count(serial) == 0 && streams.size() >= kMaxListedStreams) {
+      if (ogg_page_bos(&page))
+        ++unlisted;
+      return;
+    }
     auto [found, fresh] = bySerial.emplace(serial, streams.size());
     if (fresh) {
       LogicalStream stream;
@@ -198,7 +208,12 @@ struct OggStreamCensus::State {
       stream.chained = !streams.empty() && open == 0;
       streams.push_back(std::move(stream));
       readings.push_back(std::make_unique<Reading>());
-      ogg_stream_init(&readings.back()->stream, static_cast<int>(serial));
+      if (streams.size() <= kMaxStreamsRead) {
+        ogg_stream_init(&readings.back()->stream, static_cast<int>(serial));
+      } else {
+        readings.back()->done = true;
+        streams.back().codec = "not read (too many streams)";
+      }
       ++open;
     }
     LogicalStream& stream = streams[found->second];
@@ -245,6 +260,10 @@ void OggStreamCensus::Feed(std::span<const std::uint8_t> piece) {
     state_->Walk();
     piece = piece.subspan(size);
   }
+}
+
+std::uint64_t OggStreamCensus::Unlisted() const {
+  return state_->unlisted;
 }
 
 std::vector<LogicalStream> OggStreamCensus::Finish() {

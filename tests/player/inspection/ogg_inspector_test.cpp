@@ -1,6 +1,7 @@
 #include "inspection/ogg_inspector.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "inspection/ogg_streams.h"
 #include "inspection/riff_ogg_file.h"
 #include "player/vorbis_tone.h"
 #include "player/wav_bytes.h"
@@ -224,6 +226,66 @@ TEST(RiffOggFile, ReadsTheWrapperAroundTheStream) {
   EXPECT_FALSE(player::ReadRiffOggFile(ogg));
   EXPECT_THROW(player::ReadRiffOggFile(playertest::SimpleWav(1, 2, 44100, 16, Bytes(8))),
                std::runtime_error);
+}
+
+// Pages of `count` logical streams side by side, each one page holding one packet of `head`.
+Bytes ManyStreams(int count, const std::string& head) {
+  Bytes bytes;
+  for (int serial = 1; serial <= count; ++serial) {
+    ogg_stream_state state;
+    ogg_stream_init(&state, serial);
+    Bytes packet(head.begin(), head.end());
+    ogg_packet out{};
+    out.packet = packet.data();
+    out.bytes = static_cast<long>(packet.size());
+    out.b_o_s = 1;
+    ogg_stream_packetin(&state, &out);
+    ogg_page page;
+    while (ogg_stream_flush(&state, &page) != 0) {
+      bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+      bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    }
+    ogg_stream_clear(&state);
+  }
+  return bytes;
+}
+
+// The census names each stream's codec, in the order the streams began, and tells chained ones
+// from multiplexed ones; a file that begins a stream on every page is listed only so far, and
+// only the first streams' headers are read, so its memory stays bounded.
+TEST(OggStreamCensus, NamesEachStreamAndStaysBounded) {
+  const Bytes vorbis = EncodeTone({"TITLE=Tone"});
+  Bytes chained = vorbis;
+  const Bytes opus = ManyStreams(1, std::string("OpusHead\x01\x02\x38\x01\x80\xBB\0\0\0\0\0", 19));
+  chained.insert(chained.end(), opus.begin(), opus.end());
+  player::OggStreamCensus census;
+  census.Feed(chained);
+  const std::vector<player::LogicalStream> streams = census.Finish();
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0].codec, "Vorbis");
+  EXPECT_EQ(streams[0].serial, 4242u);
+  EXPECT_EQ(streams[0].comments, std::vector<std::string>{"TITLE=Tone"});
+  EXPECT_FALSE(streams[0].chained);
+  EXPECT_NEAR(streams[0].DurationSeconds(), static_cast<double>(kFrames) / kRate, 1e-9);
+  EXPECT_EQ(streams[1].codec, "Opus");
+  EXPECT_TRUE(streams[1].chained) << "the Opus stream began after the Vorbis one ended";
+  const std::vector<std::pair<std::string, std::string>> facts = {{"channels", "2"},
+                                                                  {"input sample rate", "48000 Hz"},
+                                                                  {"pre-skip", "312 samples"},
+                                                                  {"output gain", "0.00 dB"}};
+  EXPECT_EQ(streams[1].facts, facts);
+
+  player::OggStreamCensus crowded;
+  crowded.Feed(ManyStreams(5000, "not a codec"));
+  const std::vector<player::LogicalStream> listed = crowded.Finish();
+  ASSERT_EQ(listed.size(), 4096u);
+  EXPECT_EQ(crowded.Unlisted(), 904u);
+  EXPECT_EQ(listed[0].codec, "unknown");
+  // None of them ends, so each began beside the others.
+  EXPECT_FALSE(listed[1].chained);
+  EXPECT_EQ(listed[63].codec, "unknown");
+  EXPECT_EQ(listed[64].codec, "not read (too many streams)");
+  EXPECT_TRUE(listed[64].facts.empty());
 }
 
 }  // namespace

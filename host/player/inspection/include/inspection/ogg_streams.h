@@ -45,7 +45,10 @@ class OggStreamCensus {
   OggStreamCensus& operator=(const OggStreamCensus&) = delete;
 
   void Feed(std::span<const std::uint8_t> piece);
+  // The streams in the order they began; those beyond a few thousand are only counted.
   std::vector<LogicalStream> Finish();
+  // Streams that began after the list was full.
+  std::uint64_t Unlisted() const;
 
  private:
   struct State;
