@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -54,7 +55,8 @@ std::string OutputRefusal(const EncodeJob& job, bool force) {
 }
 
 std::vector<PlannedJob> PlanJobs(const EncodeOptions& options, const EncoderClass& encoderClass,
-                                 const VorbisEncParam& settings, const CommentFields& pictures) {
+                                 const VorbisEncParam& settings,
+                                 const std::shared_ptr<const CommentFields>& pictures) {
   std::optional<std::string> folder;
   if (options.output && NamesFolder(*options.output)) {
     // A trailing separator names a folder, made with its parents as oggenc makes them.
@@ -148,9 +150,9 @@ int RunEncodeCommand(std::span<const std::string> arguments) {
   ParamRecord settings = module.LoadParam(fourCC);
   ApplySettingsEdits(options.settings, *settings.get());
   // Read once, and before anything is encoded, so a missing picture stops the run at its start.
-  CommentFields pictures;
+  auto pictures = std::make_shared<CommentFields>();
   for (const std::string& picture : options.pictures)
-    pictures.push_back(PictureFieldOf(picture));
+    pictures->push_back(PictureFieldOf(picture));
   std::vector<PlannedJob> plan = PlanJobs(options, encoderClass, *settings.get(), pictures);
 
   InstallInterruptHandlers();

@@ -100,7 +100,8 @@ TrackFieldPlan TagsFor(const PcmInput& input, const EncodeJob& job, ProgressBoar
             (job.inputCharset.empty() ? "the locale's character set" : job.inputCharset) +
             "; its bytes are kept as they are (name their set with --input-charset)"));
   }
-  return TrackFields(std::move(tags.fields), job.given, job.pictures);
+  static const CommentFields kNoPictures;
+  return TrackFields(std::move(tags.fields), job.given, job.pictures ? *job.pictures : kNoPictures);
 }
 
 std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
@@ -184,7 +185,7 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   if (job.serial)
     SetStreamSerial(encoded, riff, *job.serial);
   if (tags.rewrite)
-    WriteWithAddedFields(encoded, output.file(), tags.fields, riff);
+    WriteWithAddedFields(encoded, output.file(), tags.fields, *tags.pictures, riff);
   else if (scratch)
     CopyWholeFile(encoded, output.file());
   // Until the output is in place a request to stop still leaves every existing file as it was.

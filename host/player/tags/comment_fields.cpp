@@ -51,7 +51,7 @@ CommentFields FieldsOf(const TrackTags& tags) {
   return fields;
 }
 
-CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& given) {
+CommentFields MergeGivenFields(CommentFields input, const CommentFields& given) {
   auto givenOf = [&](const std::string& name) {
     CommentFields values;
     for (const CommentField& g : given) {
@@ -70,9 +70,9 @@ CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& 
                        [&](const std::string& p) { return SameFieldName(p, name); });
   };
   CommentFields merged;
-  for (const CommentField& field : input) {
+  for (CommentField& field : input) {
     if (!isGiven(field.name)) {
-      merged.push_back(field);
+      merged.push_back(std::move(field));
     } else if (!isPlaced(field.name)) {
       placed.push_back(field.name);
       for (CommentField& value : givenOf(field.name))

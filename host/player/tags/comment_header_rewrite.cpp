@@ -92,96 +92,227 @@ Headers ReadHeaders(std::span<const std::uint8_t> ogg, const std::vector<PageVie
   throw RewriteError("the stream lacks its three Vorbis headers");
 }
 
-std::vector<std::uint8_t> WithFields(const std::vector<std::uint8_t>& packet,
-                                     const CommentFields& added) {
+struct KeptComments {
+  std::string vendor;
+  std::vector<std::string> comments;  // the encoder's stamp
+};
+
+// The record's texts are among the fields, where the track has them; the rest of what the
+// encoder wrote (its stamp) stays.
+KeptComments KeepEncoderComments(const std::vector<std::uint8_t>& packet) {
   std::optional<CommentPacket> parsed = ParseCommentPacket(packet);
   if (!parsed)
     throw RewriteError("the stream's comment header is malformed");
-  // The record's texts are among the fields, where the track has them.
   std::erase_if(parsed->comments, [](const std::string& comment) {
     return RecordFieldNamed(std::string_view(comment).substr(0, comment.find('='))).has_value();
   });
-  std::uint64_t size = packet.size();
-  for (const CommentField& field : added)
-    size += 4 + field.name.size() + 1 + field.value.size();
+  return {std::move(parsed->vendor), std::move(parsed->comments)};
+}
+
+std::array<std::uint8_t, 4> Word(std::uint64_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Cuts packets into pages as they arrive: 255 lacing values a page at most, a page continuing a
+// packet marked so, and the granule position 0 on a page where a header ends, -1 where none does.
+class Pager {
+ public:
+  Pager(std::uint32_t serial, const ByteSink& sink) : serial_(serial), sink_(sink) {}
+
+  void Append(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const std::size_t take = std::min(bytes.size(), 255 - open_);
+      body_.insert(body_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+      bytes = bytes.subspan(take);
+      open_ += take;
+      if (open_ == 255) {
+        Lace(255);
+        open_ = 0;
+      }
+    }
+  }
+  void EndPacket() {
+    Lace(static_cast<std::uint8_t>(open_));
+    open_ = 0;
+    packetEnded_ = true;
+    if (lacing_.size() == 255)
+      Emit(false);
+  }
+  // Ends the page under way; the identification header has one of its own.
+  void Flush(bool endOfStream) {
+    if (!lacing_.empty())
+      Emit(endOfStream);
+  }
+
+  std::uint32_t pages() const { return sequence_; }
+  std::uint64_t bytes() const { return written_; }
+
+ private:
+  void Lace(std::uint8_t value) {
+    lacing_.push_back(value);
+    laced_ += value;
+    if (lacing_.size() == 255 && value == 255)
+      Emit(false);
+  }
+  void Emit(bool endOfStream) {
+    page_.assign({'O', 'g', 'g', 'S', 0});
+    page_.push_back(static_cast<std::uint8_t>(
+        (continued_ ? 0x01 : 0) | (sequence_ == 0 ? 0x02 : 0) | (endOfStream ? 0x04 : 0)));
+    const std::uint64_t granule = packetEnded_ ? 0 : ~std::uint64_t{0};
+    for (int i = 0; i < 8; ++i)
+      page_.push_back(static_cast<std::uint8_t>(granule >> (8 * i)));
+    for (std::uint32_t word : {serial_, sequence_, 0u}) {
+      const auto bytes = Word(word);
+      page_.insert(page_.end(), bytes.begin(), bytes.end());
+    }
+    page_.push_back(static_cast<std::uint8_t>(lacing_.size()));
+    page_.insert(page_.end(), lacing_.begin(), lacing_.end());
+    const std::size_t headSize = page_.size();
+    page_.insert(page_.end(), body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(laced_));
+    ogg_page view{page_.data(), static_cast<long>(headSize), page_.data() + headSize,
+                  static_cast<long>(laced_)};
+    ogg_page_checksum_set(&view);
+    sink_(page_);
+    written_ += page_.size();
+    continued_ = lacing_.back() == 255;
+    body_.erase(body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(laced_));
+    lacing_.clear();
+    laced_ = 0;
+    packetEnded_ = false;
+    ++sequence_;
+  }
+
+  std::uint32_t serial_;
+  const ByteSink& sink_;
+  std::vector<std::uint8_t> body_;  // laced bytes, then those of the packet's open segment
+  std::vector<std::uint8_t> lacing_;
+  std::vector<std::uint8_t> page_;
+  std::size_t laced_ = 0;
+  std::size_t open_ = 0;
+  bool continued_ = false;
+  bool packetEnded_ = false;
+  std::uint32_t sequence_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+void AppendComment(Pager& pager, std::string_view name, std::string_view value) {
+  pager.Append(Word(name.size() + 1 + value.size()));
+  pager.Append(BytesOf(name));
+  pager.Append(BytesOf("="));
+  pager.Append(BytesOf(value));
+}
+
+}  // namespace
+
+HeaderPages WriteHeaderPages(std::span<const std::uint8_t> headers, const CommentLists& comments,
+                             const ByteSink& sink) {
+  const std::vector<PageView> pages =
+      SplitPages(headers.first(std::min<std::size_t>(headers.size(), LengthOfPages(headers))));
+  if (pages.empty())
+    throw RewriteError("the stream lacks its three Vorbis headers");
+  const Headers old = ReadHeaders(headers, pages);
+  const KeptComments kept = KeepEncoderComments(old.packets[1]);
+  const bool endsStream =
+      (pages[old.pageCount - 1].flags & 0x04) != 0 && old.pageCount == pages.size();
+
+  std::uint64_t size = 7 + 4 + kept.vendor.size() + 4 + 1;
+  std::uint64_t count = kept.comments.size();
+  for (const std::string& comment : kept.comments)
+    size += 4 + comment.size();
+  for (const CommentFields* list : {&comments.fields, &comments.more}) {
+    for (const CommentField& field : *list)
+      size += 4 + field.name.size() + 1 + field.value.size();
+    count += list->size();
+  }
   if (size > kLargestCommentHeader) {
     throw RewriteError("the tags would make a comment header of " + std::to_string(size >> 20) +
                        " MiB, and it holds at most " + std::to_string(kLargestCommentHeader >> 20) +
                        " MiB");
   }
-  for (const CommentField& field : added)
-    parsed->comments.push_back(field.name + "=" + field.value);
-  return BuildCommentPacket(*parsed);
-}
 
-class StreamState {
- public:
-  explicit StreamState(std::uint32_t serial) { ogg_stream_init(&state_, static_cast<int>(serial)); }
-  ~StreamState() { ogg_stream_clear(&state_); }
-  StreamState(const StreamState&) = delete;
-  StreamState& operator=(const StreamState&) = delete;
-  ogg_stream_state* get() { return &state_; }
-
- private:
-  ogg_stream_state state_{};
-};
-
-void PacketIn(StreamState& stream, std::vector<std::uint8_t>& bytes, long number, bool last) {
-  ogg_packet packet{};
-  packet.packet = bytes.data();
-  packet.bytes = static_cast<long>(bytes.size());
-  packet.b_o_s = number == 0;
-  packet.e_o_s = last;
-  packet.granulepos = 0;
-  packet.packetno = number;
-  ogg_stream_packetin(stream.get(), &packet);
-}
-
-void FlushPages(StreamState& stream, std::vector<std::uint8_t>& out) {
-  ogg_page page;
-  while (ogg_stream_flush(stream.get(), &page) != 0) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
+  Pager pager(pages.front().serial, sink);
+  pager.Append(old.packets[0]);
+  pager.EndPacket();
+  pager.Flush(false);
+  constexpr std::uint8_t kCommentMagic[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+  pager.Append(kCommentMagic);
+  pager.Append(Word(kept.vendor.size()));
+  pager.Append(BytesOf(kept.vendor));
+  pager.Append(Word(count));
+  for (const std::string& comment : kept.comments) {
+    pager.Append(Word(comment.size()));
+    pager.Append(BytesOf(comment));
   }
+  for (const CommentFields* list : {&comments.fields, &comments.more}) {
+    for (const CommentField& field : *list)
+      AppendComment(pager, field.name, field.value);
+  }
+  constexpr std::uint8_t kFraming[] = {1};
+  pager.Append(kFraming);
+  pager.EndPacket();
+  pager.Append(old.packets[2]);
+  pager.EndPacket();
+  pager.Flush(endsStream);
+  HeaderPages written;
+  written.oldPageCount = old.pageCount;
+  written.newPageCount = pager.pages();
+  written.newBytes = pager.bytes();
+  return written;
+}
+
+namespace {
+
+// The pages after the headers, with the sequence numbers that follow the new header pages.
+void WriteAudioPages(std::span<const std::uint8_t> ogg, const std::vector<PageView>& pages,
+                     const HeaderPages& headers, const ByteSink& sink) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = headers.oldPageCount; i < pages.size(); ++i) {
+    const PageView& view = pages[i];
+    bytes.assign(ogg.begin() + static_cast<std::ptrdiff_t>(view.offset),
+                 ogg.begin() + static_cast<std::ptrdiff_t>(view.offset + view.size));
+    Store32(bytes.data() + 18,
+            headers.newPageCount + static_cast<std::uint32_t>(i - headers.oldPageCount));
+    ogg_page page{bytes.data(), static_cast<long>(view.headerSize), bytes.data() + view.headerSize,
+                  static_cast<long>(view.size - view.headerSize)};
+    ogg_page_checksum_set(&page);
+    sink(bytes);
+  }
+}
+
+void WriteStream(std::span<const std::uint8_t> ogg, const CommentLists& comments,
+                 const ByteSink& sink, std::uint64_t* size) {
+  const std::vector<PageView> pages = SplitPages(ogg);
+  std::uint64_t audio = 0;
+  const HeaderPages headers = WriteHeaderPages(ogg, comments, sink);
+  for (std::size_t i = headers.oldPageCount; i < pages.size(); ++i)
+    audio += pages[i].size;
+  WriteAudioPages(ogg, pages, headers, sink);
+  if (size != nullptr)
+    *size = headers.newBytes + audio;
+}
+
+void AppendTo(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,
                                             const CommentFields& fields) {
-  const std::vector<PageView> pages = SplitPages(ogg);
-  Headers headers = ReadHeaders(ogg, pages);
-  headers.packets[1] = WithFields(headers.packets[1], fields);
-  const bool headersEndStream =
-      headers.pageCount == pages.size() && (pages[headers.pageCount - 1].flags & 0x04) != 0;
-
+  const CommentFields none;
   std::vector<std::uint8_t> out;
-  out.reserve(ogg.size() + headers.packets[1].size());
-  StreamState stream(pages.front().serial);
-  // The identification header has a page of its own, as decoders expect.
-  PacketIn(stream, headers.packets[0], 0, false);
-  FlushPages(stream, out);
-  PacketIn(stream, headers.packets[1], 1, false);
-  PacketIn(stream, headers.packets[2], 2, headersEndStream);
-  FlushPages(stream, out);
-  const std::uint32_t nextSequence = static_cast<std::uint32_t>(stream.get()->pageno);
-
-  for (std::size_t i = headers.pageCount; i < pages.size(); ++i) {
-    const PageView& view = pages[i];
-    const std::size_t start = out.size();
-    out.insert(out.end(), ogg.begin() + static_cast<std::ptrdiff_t>(view.offset),
-               ogg.begin() + static_cast<std::ptrdiff_t>(view.offset + view.size));
-    std::uint8_t* bytes = out.data() + start;
-    Store32(bytes + 18, nextSequence + static_cast<std::uint32_t>(i - headers.pageCount));
-    ogg_page page{bytes, static_cast<long>(view.headerSize), bytes + view.headerSize,
-                  static_cast<long>(view.size - view.headerSize)};
-    ogg_page_checksum_set(&page);
-  }
+  WriteStream(
+      ogg, {fields, none}, [&](std::span<const std::uint8_t> b) { AppendTo(out, b); }, nullptr);
   return out;
 }
 
-std::vector<std::uint8_t> AddRiffStreamComments(std::span<const std::uint8_t> file,
-                                                const CommentFields& fields) {
+void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentLists& comments,
+                           const ByteSink& sink) {
   const std::optional<RiffOggFile> riff = ReadRiffOggFile(file);
   if (!riff)
     throw RewriteError("the output is no RIFF WAVE file");
@@ -189,28 +320,44 @@ std::vector<std::uint8_t> AddRiffStreamComments(std::span<const std::uint8_t> fi
   if (riff->dataAvailable < riff->dataDeclared || format == nullptr || format->declaredSize < 16)
     throw RewriteError("the RIFF WAVE output is incomplete");
   const auto data = file.subspan(riff->dataOffset, riff->dataDeclared);
-  const std::vector<std::uint8_t> ogg = AddStreamComments(data.first(LengthOfPages(data)), fields);
-
-  std::vector<std::uint8_t> out(file.begin(),
-                                file.begin() + static_cast<std::ptrdiff_t>(riff->dataOffset));
-  out.insert(out.end(), ogg.begin(), ogg.end());
-  if (out.size() & 1)
-    out.push_back(0);
-  const std::uint64_t dataSize = out.size() - riff->dataOffset;
+  const auto ogg = data.first(LengthOfPages(data));
+  // The new stream's length first, for the sizes the head gives ahead of it.
+  std::uint64_t oggSize = 0;
+  WriteStream(
+      ogg, comments, [](std::span<const std::uint8_t>) {}, &oggSize);
+  const std::uint64_t dataSize = oggSize + (oggSize & 1);
   // The chunk padding of the old data is left behind with it.
   const std::uint64_t rest = riff->dataOffset + riff->dataDeclared + (riff->dataDeclared & 1);
-  if (rest < file.size())
-    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(rest), file.end());
-  if (out.size() - 8 > UINT32_MAX)
+  const std::uint64_t restSize = rest < file.size() ? file.size() - rest : 0;
+  const std::uint64_t total = riff->dataOffset + dataSize + restSize;
+  if (total - 8 > UINT32_MAX)
     throw RewriteError("the RIFF WAVE output would grow past 4 GiB");
 
-  Store32(out.data() + 4, static_cast<std::uint32_t>(out.size() - 8));
-  Store32(out.data() + riff->dataOffset - 4, static_cast<std::uint32_t>(dataSize));
+  std::vector<std::uint8_t> head(file.begin(),
+                                 file.begin() + static_cast<std::ptrdiff_t>(riff->dataOffset));
+  Store32(head.data() + 4, static_cast<std::uint32_t>(total - 8));
+  Store32(head.data() + riff->dataOffset - 4, static_cast<std::uint32_t>(dataSize));
   // The average rate counts the data bytes per second of sound, as the encoder wrote it.
   const std::uint32_t frames = riff->factFrames.value_or(0);
   const std::uint32_t average =
       frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff->sampleRate / frames);
-  Store32(out.data() + format->bodyOffset + 8, average);
+  Store32(head.data() + format->bodyOffset + 8, average);
+  sink(head);
+  WriteStream(ogg, comments, sink, nullptr);
+  if (oggSize & 1) {
+    constexpr std::uint8_t kPad[] = {0};
+    sink(kPad);
+  }
+  if (restSize > 0)
+    sink(file.subspan(rest));
+}
+
+std::vector<std::uint8_t> AddRiffStreamComments(std::span<const std::uint8_t> file,
+                                                const CommentFields& fields) {
+  const CommentFields none;
+  std::vector<std::uint8_t> out;
+  WriteRiffWithComments(file, {fields, none},
+                        [&](std::span<const std::uint8_t> b) { AppendTo(out, b); });
   return out;
 }
 

@@ -2,10 +2,12 @@
 // writes the header with its vendor string, its stamp and the track record's texts; the stamp
 // stays first, and the given fields, the record's texts among them, follow in their order.
 // The header pages are paged anew; the audio pages keep their bytes apart from their sequence
-// numbers and checksums.
+// numbers and checksums. Pages are written one at a time, so a large field (a cover picture) is
+// never held more than once.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -20,13 +22,36 @@ class RewriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// `ogg` holds one logical Vorbis stream. Throws RewriteError, also for a comment header the
-// inspector could not read back.
+// Where written bytes go, in order.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// The fields of the comment header: `fields`, then `more` (the pictures the run adds, which the
+// track's fields do not copy).
+struct CommentLists {
+  const CommentFields& fields;
+  const CommentFields& more;
+};
+
+struct HeaderPages {
+  std::size_t oldPageCount = 0;  // pages of the old stream its three headers took
+  std::uint32_t newPageCount = 0;
+  std::uint64_t newBytes = 0;
+};
+
+// `headers` starts with the pages of a stream's three headers (the old pages; what follows them
+// is not read). Writes the new header pages to `sink`. Throws RewriteError, also for a comment
+// header the inspector could not read back.
+HeaderPages WriteHeaderPages(std::span<const std::uint8_t> headers, const CommentLists& comments,
+                             const ByteSink& sink);
+
+// A whole stream: `ogg` holds one logical Vorbis stream.
 std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,
                                             const CommentFields& fields);
 
 // The same for a RIFF WAVE file that wraps the stream; the sizes in its header follow the new
 // length of its data. Throws RewriteError or InputError.
+void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentLists& comments,
+                           const ByteSink& sink);
 std::vector<std::uint8_t> AddRiffStreamComments(std::span<const std::uint8_t> file,
                                                 const CommentFields& fields);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace player {
 namespace {
@@ -33,6 +34,15 @@ class PacketReader {
       return std::nullopt;
     std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
                      bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + *length));
+    at_ += *length;
+    return text;
+  }
+  // The next text in place, without a copy.
+  std::optional<std::string_view> TextView() {
+    const auto length = Word();
+    if (!length || bytes_.size() - at_ < *length)
+      return std::nullopt;
+    std::string_view text(reinterpret_cast<const char*>(bytes_.data() + at_), *length);
     at_ += *length;
     return text;
   }
@@ -91,6 +101,32 @@ std::vector<std::uint8_t> BuildCommentPacket(const CommentPacket& packet) {
     PutText(out, comment);
   out.push_back(1);
   return out;
+}
+
+std::optional<CommentFields> FieldsOfCommentPacket(std::span<const std::uint8_t> packet) {
+  if (packet.size() < kCommentMagic.size() ||
+      !std::equal(kCommentMagic.begin(), kCommentMagic.end(), packet.begin()))
+    return std::nullopt;
+  PacketReader reader(packet);
+  reader.Skip(kCommentMagic.size());
+  const auto vendor = reader.TextView();
+  const auto count = reader.Word();
+  if (!vendor || !count)
+    return std::nullopt;
+  CommentFields fields;
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const auto text = reader.TextView();
+    if (!text)
+      return std::nullopt;
+    const std::size_t equals = text->find('=');
+    if (equals == std::string_view::npos || !IsFieldName(text->substr(0, equals)))
+      continue;
+    fields.push_back({std::string(text->substr(0, equals)), std::string(text->substr(equals + 1))});
+  }
+  const auto framing = reader.Byte();
+  if (!framing || (*framing & 1) == 0)
+    return std::nullopt;
+  return fields;
 }
 
 CommentFields FieldsOfComments(const std::vector<std::string>& comments) {

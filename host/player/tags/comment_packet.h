@@ -20,6 +20,10 @@ struct CommentPacket {
 std::optional<CommentPacket> ParseCommentPacket(std::span<const std::uint8_t> packet);
 std::vector<std::uint8_t> BuildCommentPacket(const CommentPacket& packet);
 
+// The fields of a whole comment header, read straight from its bytes; nothing for bytes that are
+// no whole comment header. A text without '=' or with no usable name before it is left out.
+std::optional<CommentFields> FieldsOfCommentPacket(std::span<const std::uint8_t> packet);
+
 // The texts as fields; a text without '=' or with no usable name before it is left out.
 CommentFields FieldsOfComments(const std::vector<std::string>& comments);
 

@@ -222,19 +222,18 @@ void AddPicturesOf(TagLib::File* file, CommentFields& fields) {
 }  // namespace
 
 std::optional<CommentFields> ReadFileTags(const std::string& path, EightBitDecoder& decoder) {
+  // Vorbis comments (of FLAC and Ogg Vorbis) are read as stored, pictures with them. TagLib is
+  // not asked at all: it would give them sorted and hold each text again in wide characters.
+  if (std::optional<CommentFields> native = ReadNativeComments(path))
+    return native;
   UseMarkedTexts();
   TagLib::FileRef ref(path.c_str(), false);
   if (ref.isNull())
     return std::nullopt;
-  // Vorbis comments (of FLAC and Ogg Vorbis) are read as stored; the pictures of an Ogg file
-  // are among them, a FLAC file's are blocks of their own.
-  std::optional<CommentFields> native = ReadNativeComments(path);
-  CommentFields fields = native.value_or(CommentFields{});
-  if (!native) {
-    AddProperties(PropertiesOf(ref.file()), decoder, fields);
-    if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(ref.file()->tag()))
-      AddPictures(xiph->pictureList(), fields);
-  }
+  CommentFields fields;
+  AddProperties(PropertiesOf(ref.file()), decoder, fields);
+  if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(ref.file()->tag()))
+    AddPictures(xiph->pictureList(), fields);
   if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file()); wav && wav->hasInfoTag())
     AddInfoTexts(*wav->InfoTag(), decoder, fields);
   AddPicturesOf(ref.file(), fields);

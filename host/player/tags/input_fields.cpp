@@ -69,14 +69,14 @@ TrackFieldPlan TrackFields(CommentFields input, const CommentFields& given,
     });
   });
   TrackFieldPlan plan;
-  plan.fields = MergeGivenFields(input, given);
-  plan.fields.insert(plan.fields.end(), pictures.begin(), pictures.end());
+  plan.fields = MergeGivenFields(std::move(input), given);
+  plan.pictures = &pictures;
   // The record reaches the encoder in the ANSI code page; a text that set cannot hold is added
   // to the comment header as it is instead of arriving with question marks.
   plan.record = RecordOf(plan.fields, [](const std::string& text) {
     return IsValidUtf8(text) && AnsiToUtf8(Utf8ToAnsi(text)) == text;
   });
-  plan.rewrite = plan.fields != EncoderComments(plan.record);
+  plan.rewrite = !pictures.empty() || plan.fields != EncoderComments(plan.record);
   return plan;
 }
 

@@ -2,10 +2,12 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "comment_packet.h"
+#include "tags/picture_field.h"
 
 namespace player {
 namespace {
@@ -31,7 +33,9 @@ class OggReader {
     ogg_sync_wrote(&sync_, static_cast<long>(length));
   }
 
-  std::optional<std::vector<std::uint8_t>> SecondPacket() {
+  // The fields of the second packet of the first logical stream, once it is whole; read where
+  // libogg holds it, with no copy of it made.
+  std::optional<std::optional<CommentFields>> SecondPacketFields() {
     ogg_page page;
     while (ogg_sync_pageout(&sync_, &page) == 1) {
       if (!streamStarted_) {
@@ -43,8 +47,10 @@ class OggReader {
       ogg_stream_pagein(&stream_, &page);
       ogg_packet packet;
       while (ogg_stream_packetout(&stream_, &packet) == 1) {
-        if (++packets_ == 2)
-          return std::vector<std::uint8_t>(packet.packet, packet.packet + packet.bytes);
+        if (++packets_ == 2) {
+          return FieldsOfCommentPacket(
+              {packet.packet, static_cast<std::size_t>(std::max(packet.bytes, 0L))});
+        }
       }
     }
     return std::nullopt;
@@ -84,47 +90,50 @@ bool PassFlacMarker(File& file) {
   return std::memcmp(head.data(), "fLaC", 4) == 0;
 }
 
-// The VORBIS_COMMENT block is a comment header without its packet type and framing bit.
-std::optional<CommentFields> ReadFlacComments(File& file) {
+// The VORBIS_COMMENT block is a comment header without its packet type and framing bit; a
+// PICTURE block is what a picture field holds in base64.
+std::optional<CommentFields> ReadFlacTags(File& file) {
   if (!PassFlacMarker(file))
     return std::nullopt;
-  while (true) {
+  CommentFields fields;
+  CommentFields pictures;
+  std::vector<std::uint8_t> block;
+  for (bool last = false; !last;) {
     std::uint8_t head[4];
     if (!ReadExact(file, head, 4))
       return std::nullopt;
+    last = (head[0] & 0x80) != 0;
     const std::uint32_t length = BigEndian24(head + 1);
-    if ((head[0] & 0x7F) == 4) {
-      std::vector<std::uint8_t> packet = {3, 'v', 'o', 'r', 'b', 'i', 's'};
-      packet.resize(packet.size() + length);
-      if (!ReadExact(file, packet.data() + 7, length))
+    const int type = head[0] & 0x7F;
+    if (type == 4) {
+      block.assign({3, 'v', 'o', 'r', 'b', 'i', 's'});
+      block.resize(block.size() + length);
+      if (!ReadExact(file, block.data() + 7, length))
         return std::nullopt;
-      packet.push_back(1);
-      const std::optional<CommentPacket> parsed = ParseCommentPacket(packet);
-      if (!parsed)
+      block.push_back(1);
+      std::optional<CommentFields> comments = FieldsOfCommentPacket(block);
+      if (!comments)
         return std::nullopt;
-      return FieldsOfComments(parsed->comments);
-    }
-    if ((head[0] & 0x80) != 0)
-      return CommentFields{};
-    if (file.Skip(length) != length)
+      fields = std::move(*comments);
+    } else if (type == 6) {
+      block.resize(length);
+      if (!ReadExact(file, block.data(), length))
+        return std::nullopt;
+      pictures.push_back(PictureBlockField(block));
+    } else if (file.Skip(length) != length) {
       return std::nullopt;
+    }
+    block.clear();
+    block.shrink_to_fit();
   }
-}
-
-std::optional<CommentFields> ReadOggVorbisComments(File& file) {
-  const std::optional<std::vector<std::uint8_t>> packet =
-      ReadSecondOggPacket(file, kLargestComments);
-  if (!packet)
-    return std::nullopt;
-  const std::optional<CommentPacket> parsed = ParseCommentPacket(*packet);
-  if (!parsed)
-    return std::nullopt;
-  return FieldsOfComments(parsed->comments);
+  for (CommentField& picture : pictures)
+    fields.push_back(std::move(picture));
+  return fields;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadSecondOggPacket(File& file, std::uint64_t mostRead) {
+std::optional<CommentFields> ReadOggCommentFields(File& file, std::uint64_t mostRead) {
   std::vector<std::uint8_t> piece(kPiece);
   OggReader reader;
   for (std::uint64_t read = 0; read < mostRead;) {
@@ -134,8 +143,8 @@ std::optional<std::vector<std::uint8_t>> ReadSecondOggPacket(File& file, std::ui
       return std::nullopt;
     read += piece.size();
     reader.Feed(piece.data(), piece.size());
-    if (auto packet = reader.SecondPacket())
-      return packet;
+    if (auto fields = reader.SecondPacketFields())
+      return std::move(*fields);
   }
   return std::nullopt;
 }
@@ -147,9 +156,9 @@ std::optional<CommentFields> ReadNativeComments(const std::string& path) {
     const std::size_t got = file.Read(magic, sizeof magic);
     file.Seek(0, SeekOrigin::Begin);
     if (got == 4 && std::memcmp(magic, "OggS", 4) == 0)
-      return ReadOggVorbisComments(file);
+      return ReadOggCommentFields(file, kLargestComments);
     if (got == 4 && (std::memcmp(magic, "fLaC", 4) == 0 || std::memcmp(magic, "ID3", 3) == 0))
-      return ReadFlacComments(file);
+      return ReadFlacTags(file);
   } catch (const FileError&) {
   }
   return std::nullopt;

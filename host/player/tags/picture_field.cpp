@@ -21,25 +21,45 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-std::string Base64(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
-    if (left > 1)
-      group |= std::uint32_t{bytes[i + 1]} << 8;
-    if (left > 2)
-      group |= bytes[i + 2];
-    out.push_back(kDigits[(group >> 18) & 63]);
-    out.push_back(kDigits[(group >> 12) & 63]);
-    out.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
-    out.push_back(left > 2 ? kDigits[group & 63] : '=');
+// Base64 written as bytes arrive, so a picture's block is never put together in one piece.
+class Base64Writer {
+ public:
+  explicit Base64Writer(std::size_t total) { out_.reserve((total + 2) / 3 * 4); }
+
+  void Add(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) {
+      group_[held_++] = byte;
+      if (held_ == 3) {
+        Put(3);
+        held_ = 0;
+      }
+    }
   }
-  return out;
-}
+  std::string Finish() {
+    if (held_ > 0) {
+      for (std::size_t i = held_; i < 3; ++i)
+        group_[i] = 0;
+      Put(held_);
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void Put(std::size_t count) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::uint32_t group =
+        std::uint32_t{group_[0]} << 16 | std::uint32_t{group_[1]} << 8 | group_[2];
+    out_.push_back(kDigits[(group >> 18) & 63]);
+    out_.push_back(kDigits[(group >> 12) & 63]);
+    out_.push_back(count > 1 ? kDigits[(group >> 6) & 63] : '=');
+    out_.push_back(count > 2 ? kDigits[group & 63] : '=');
+  }
+
+  std::string out_;
+  std::uint8_t group_[3] = {};
+  std::size_t held_ = 0;
+};
 
 std::uint32_t BigEndian(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
   std::uint32_t value = 0;
@@ -181,17 +201,25 @@ std::optional<std::uint32_t> PictureTypeOf(std::string_view value) {
 }
 
 CommentField PictureField(const Picture& picture) {
-  std::vector<std::uint8_t> block;
-  Put32(block, picture.type);
-  PutText(block, picture.mimeType);
-  PutText(block, picture.description);
-  Put32(block, picture.width);
-  Put32(block, picture.height);
-  Put32(block, picture.colorDepth);
-  Put32(block, picture.colors);
-  Put32(block, static_cast<std::uint32_t>(picture.data.size()));
-  block.insert(block.end(), picture.data.begin(), picture.data.end());
-  return {kPictureFieldName, Base64(block)};
+  std::vector<std::uint8_t> head;
+  Put32(head, picture.type);
+  PutText(head, picture.mimeType);
+  PutText(head, picture.description);
+  Put32(head, picture.width);
+  Put32(head, picture.height);
+  Put32(head, picture.colorDepth);
+  Put32(head, picture.colors);
+  Put32(head, static_cast<std::uint32_t>(picture.data.size()));
+  Base64Writer text(head.size() + picture.data.size());
+  text.Add(head);
+  text.Add(picture.data);
+  return {kPictureFieldName, text.Finish()};
+}
+
+CommentField PictureBlockField(std::span<const std::uint8_t> block) {
+  Base64Writer text(block.size());
+  text.Add(block);
+  return {kPictureFieldName, text.Finish()};
 }
 
 bool DescribeImage(std::span<const std::uint8_t> bytes, Picture& picture) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "comment_header_rewrite.h"
@@ -83,36 +85,48 @@ class PageReader {
 };
 
 // Writes the new stream. Over the file it is read from, the header pages have grown, so bytes
-// wait here until the reader has passed the place they go to.
+// wait here until the reader has passed the place they go to. They wait in the pieces they came
+// in, so a large header is neither copied again nor moved as the pieces before it leave.
 class LaggedWriter {
  public:
   LaggedWriter(File& output, const PageReader* sameFile) : output_(output), reader_(sameFile) {}
 
-  void Write(const std::vector<std::uint8_t>& bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  void Write(std::span<const std::uint8_t> bytes) {
+    if (reader_ == nullptr) {
+      output_.WriteAll(bytes.data(), bytes.size());
+      return;
+    }
+    pending_.emplace_back(bytes.begin(), bytes.end());
     Flush(false);
   }
 
   void Flush(bool all) {
-    std::size_t count = pending_.size();
-    if (reader_ != nullptr && !all) {
-      const std::uint64_t room =
-          reader_->position() > written_ ? reader_->position() - written_ : 0;
-      count = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
-    }
-    if (count == 0)
-      return;
-    if (reader_ != nullptr)
+    while (!pending_.empty()) {
+      const std::vector<std::uint8_t>& piece = pending_.front();
+      std::uint64_t count = piece.size() - used_;
+      if (!all) {
+        const std::uint64_t room =
+            reader_->position() > written_ ? reader_->position() - written_ : 0;
+        count = std::min(count, room);
+      }
+      if (count == 0)
+        return;
       output_.Seek(static_cast<std::int64_t>(written_), SeekOrigin::Begin);
-    output_.WriteAll(pending_.data(), count);
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
-    written_ += count;
+      output_.WriteAll(piece.data() + used_, static_cast<std::size_t>(count));
+      written_ += count;
+      used_ += static_cast<std::size_t>(count);
+      if (used_ == piece.size()) {
+        pending_.pop_front();
+        used_ = 0;
+      }
+    }
   }
 
  private:
   File& output_;
   const PageReader* reader_;
-  std::vector<std::uint8_t> pending_;
+  std::deque<std::vector<std::uint8_t>> pending_;
+  std::size_t used_ = 0;  // of the first piece
   std::uint64_t written_ = 0;
 };
 
@@ -125,18 +139,7 @@ std::size_t PacketsEnded(const std::vector<std::uint8_t>& page) {
   return ended;
 }
 
-std::uint32_t CountPages(const std::vector<std::uint8_t>& ogg) {
-  std::uint32_t count = 0;
-  for (std::size_t at = 0; at + kPageHeadSize <= ogg.size(); ++count) {
-    std::size_t size = kPageHeadSize + ogg[at + 26];
-    for (std::size_t i = 0; i < ogg[at + 26]; ++i)
-      size += ogg[at + kPageHeadSize + i];
-    at += size;
-  }
-  return count;
-}
-
-void StreamWithAddedFields(File& encoded, File& output, const CommentFields& fields) {
+void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comments) {
   PageReader reader(encoded, encoded.Size().value_or(0));
   LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
   std::vector<std::uint8_t> headerPages;
@@ -147,10 +150,9 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentFields& fie
     packets += PacketsEnded(page);
   }
   // The header pages alone: the rewrite checks them and pages the headers anew.
-  const std::vector<std::uint8_t> headers = AddStreamComments(headerPages, fields);
-  const std::uint32_t headerCount = CountPages(headers);
-  writer.Write(headers);
-  for (std::uint32_t sequence = headerCount; reader.Next(page); ++sequence) {
+  const HeaderPages headers = WriteHeaderPages(
+      headerPages, comments, [&](std::span<const std::uint8_t> bytes) { writer.Write(bytes); });
+  for (std::uint32_t sequence = headers.newPageCount; reader.Next(page); ++sequence) {
     if (InterruptRequested())
       throw RewriteError("cancelled");
     Store32(page.data() + 18, sequence);
@@ -165,16 +167,20 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentFields& fie
 
 }  // namespace
 
-void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields, bool riff) {
+void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields,
+                          const CommentFields& more, bool riff) {
+  const CommentLists comments{fields, more};
   if (!riff) {
-    StreamWithAddedFields(encoded, output, fields);
+    StreamWithAddedFields(encoded, output, comments);
     return;
   }
+  // The whole wrapper is read back first, so it can be written over from its start.
   const std::vector<std::uint8_t> bytes = ReadBack(encoded);
-  const std::vector<std::uint8_t> rewritten = AddRiffStreamComments(bytes, fields);
   if (&encoded == &output)
     output.Seek(0, SeekOrigin::Begin);
-  output.WriteAll(rewritten.data(), rewritten.size());
+  WriteRiffWithComments(bytes, comments, [&](std::span<const std::uint8_t> piece) {
+    output.WriteAll(piece.data(), piece.size());
+  });
 }
 
 std::string AddedFieldsScratchPath() {

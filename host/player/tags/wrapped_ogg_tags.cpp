@@ -22,13 +22,7 @@ std::optional<CommentFields> ReadFields(File& file) {
   if (data == nullptr)
     return std::nullopt;
   file.Seek(static_cast<std::int64_t>(data->bodyOffset), SeekOrigin::Begin);
-  const std::optional<std::vector<std::uint8_t>> packet = ReadSecondOggPacket(file, kMostRead);
-  if (!packet)
-    return std::nullopt;
-  const std::optional<CommentPacket> parsed = ParseCommentPacket(*packet);
-  if (!parsed)
-    return std::nullopt;
-  return FieldsOfComments(parsed->comments);
+  return ReadOggCommentFields(file, kMostRead);
 }
 
 }  // namespace

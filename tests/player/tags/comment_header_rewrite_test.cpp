@@ -116,6 +116,38 @@ TEST(CommentHeaderRewrite, SetsTheFieldsAfterTheEncodersStampAndLeavesTheAudioAl
   }
 }
 
+// The comment header is paged as it is written; where it ends right at the edge of a page (its
+// 255th lacing value, or a last segment of 0 after a full page), readers must still find every
+// packet whole.
+TEST(CommentHeaderRewrite, PagesAHeaderThatEndsAtAPageEdge) {
+  const Bytes original = EncodeTone({"encoded by=me", "title=Tone"});
+  const Decoded before = Decode(original);
+  // The packet's size with a field of no text: magic, vendor, count, the stamp, the title, X=.
+  const std::size_t base = 7 + 4 + before.vendor.size() + 4 + (4 + 13) + (4 + 10) + (4 + 2) + 1;
+  for (std::size_t packet :
+       {std::size_t{254} * 255, std::size_t{255} * 255 - 1, std::size_t{255} * 255,
+        std::size_t{255} * 255 + 1, std::size_t{2} * 255 * 255}) {
+    SCOPED_TRACE(packet);
+    const std::string large(packet - base, 'x');
+    const Bytes rewritten = player::AddStreamComments(original, {{"title", "Tone"}, {"X", large}});
+    const Decoded after = Decode(rewritten);
+    EXPECT_EQ(after.comments,
+              (std::vector<std::string>{"encoded by=me", "title=Tone", "X=" + large}));
+    EXPECT_EQ(after.samples, before.samples);
+    const player::OggReport report = player::InspectOgg(rewritten);
+    EXPECT_FALSE(report.Damaged(0));
+    EXPECT_EQ(report.sequenceGaps, 0u);
+    // The second page carries the comment header alone when it fills 255 laces or fewer.
+    const std::size_t second = PageOffsets(rewritten).at(1);
+    const std::size_t laces = rewritten[second + 26];
+    const std::size_t fullLaces = std::min<std::size_t>(packet / 255, 255);
+    EXPECT_EQ(laces, 255u);
+    EXPECT_EQ(std::count(rewritten.begin() + static_cast<std::ptrdiff_t>(second + 27),
+                         rewritten.begin() + static_cast<std::ptrdiff_t>(second + 27 + laces), 255),
+              static_cast<std::ptrdiff_t>(fullLaces));
+  }
+}
+
 TEST(CommentHeaderRewrite, RefusesStreamsItCannotRewriteSafely) {
   const Bytes tone = EncodeTone({});
   Bytes chained = tone;

@@ -34,11 +34,15 @@ TEST(StreamFields, WritesWhatTheWholeStreamRewriteMakes) {
     for (bool sameFile : {true, false}) {
       SCOPED_TRACE(testing::Message() << size << (sameFile ? " in place" : " into another"));
       const player::CommentFields fields{{"ARTIST", "B"}, {"X", std::string(size, 'x')}};
+      // The run's pictures come as a list of their own, after the track's fields.
+      const player::CommentFields more{{"Y", std::string(size, 'y')}};
+      player::CommentFields all = fields;
+      all.insert(all.end(), more.begin(), more.end());
       player::File encoded = ScratchHolding(original);
       player::File other = player::File::Scratch();
       player::File& output = sameFile ? encoded : other;
-      player::WriteWithAddedFields(encoded, output, fields, false);
-      EXPECT_EQ(ReadAll(output), player::AddStreamComments(original, fields));
+      player::WriteWithAddedFields(encoded, output, fields, more, false);
+      EXPECT_EQ(ReadAll(output), player::AddStreamComments(original, all));
     }
   }
 }
@@ -64,7 +68,7 @@ TEST(StreamFields, RefusesAStreamItCannotPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     player::File encoded = ScratchHolding(c.bytes);
-    EXPECT_THROW(player::WriteWithAddedFields(encoded, encoded, {{"A", "B"}}, false),
+    EXPECT_THROW(player::WriteWithAddedFields(encoded, encoded, {{"A", "B"}}, {}, false),
                  player::RewriteError);
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,9 @@ struct EncodeJob {
   std::string output;                       // "-" is standard output
   VssULong classFourCC = 0;
   const VorbisEncParam* settings = nullptr;  // the run's record; the job encodes with a copy
-  CommentFields given;     // fields from the command line; they replace the input's of their names
-  CommentFields pictures;  // added to the input's own
+  CommentFields given;  // fields from the command line; they replace the input's of their names
+  // Added to the input's own; one copy for every job of the run.
+  std::shared_ptr<const CommentFields> pictures;
   bool inputTags = true;
   std::string inputCharset;
   Conversion conversion;  // of WAV INFO texts that are not UTF-8; empty: the locale's

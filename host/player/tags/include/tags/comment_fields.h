@@ -41,7 +41,7 @@ CommentFields FieldsOf(const TrackTags& tags);
 // which take the place of the first field they replace (or follow the input's where it has none
 // of that name); a given empty value removes the input's fields of that name and adds nothing.
 // The input's own empty fields stay.
-CommentFields MergeGivenFields(const CommentFields& input, const CommentFields& given);
+CommentFields MergeGivenFields(CommentFields input, const CommentFields& given);
 
 // A text larger than this never goes into the record: the encoder would hold several copies of
 // it, and the comment header gets it from the rewrite anyway.

@@ -25,13 +25,15 @@ InputTags InputFields(const std::string& path, const TrackTags& decoded,
 
 struct TrackFieldPlan {
   TrackTags record;      // what the encoder gets, in UTF-8 still
-  CommentFields fields;  // the comment header after the encoder's stamp, in this order
-  // The encoder's own comments (its stamp, then EncoderComments(record)) differ from `fields`.
+  CommentFields fields;  // the comment header after the encoder's stamp, in this order,
+  const CommentFields* pictures = nullptr;  // then these, held once for the whole run
+  // The encoder's own comments (its stamp, then EncoderComments(record)) differ from those.
   bool rewrite = false;
 };
 
-// `given` replaces the input's fields of its names; `pictures` are added and replace the
-// input's pictures of their types. The record takes the texts the ANSI code page holds.
+// `given` replaces the input's fields of its names; `pictures` (which must outlive the plan) are
+// added and replace the input's pictures of their types. The record takes the texts the ANSI
+// code page holds.
 TrackFieldPlan TrackFields(CommentFields input, const CommentFields& given,
                            const CommentFields& pictures);
 

@@ -24,6 +24,8 @@ struct Picture {
 };
 
 CommentField PictureField(const Picture& picture);
+// A picture block as FLAC stores it (the field's own form before base64).
+CommentField PictureBlockField(std::span<const std::uint8_t> block);
 
 // Fills in the kind, size, depth and colours from the image's own header; false for bytes that
 // are no PNG, JPEG or GIF image.

@@ -8,10 +8,12 @@
 
 namespace player {
 
-// Reads the stream the encoder wrote to `encoded` back, adds `fields` to its comment header and
-// writes the result to `output`: over the same bytes when it is the same file (the result is
-// never shorter), or into a stream written in place. Throws RewriteError or FileError.
-void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields, bool riff);
+// Reads the stream the encoder wrote to `encoded` back, sets its comment header to `fields`, then
+// `more`, after the encoder's stamp, and writes the result to `output`: over the same bytes when
+// it is the same file (the result is never shorter), or into a stream written in place. Throws
+// RewriteError or FileError.
+void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields,
+                          const CommentFields& more, bool riff);
 
 // Where an output written in place (standard output, a pipe), which cannot be changed once
 // written, is encoded first when fields have to be added.
