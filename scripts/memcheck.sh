@@ -14,6 +14,7 @@ memcheck() {
   local name="$1"
   shift
   if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
+       --suppressions="$here/scripts/sanitizers/valgrind.supp" \
        --errors-for-leak-kinds=definite --log-file="$work/$name.log" "$@" >"$work/$name.out"; then
     local lost
     lost="$(grep -E 'definitely lost:|All heap blocks were freed' "$work/$name.log" | sed 's/^==[0-9]*== *//')"
