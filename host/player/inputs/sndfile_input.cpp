@@ -7,6 +7,7 @@
 #include "formats/input_error.h"
 #include "inputs/pcm_input.h"
 #include "random_access_input.h"
+#include "vorbis_header_check.h"
 
 namespace player {
 namespace {
@@ -245,6 +246,11 @@ const char* const kInputFormatsHelp =
     "A RIFF-wrapped Ogg Vorbis file (--riff output) is decoded like a plain one.\n";
 
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
+  {
+    FileBytes bytes(File::OpenForReading(path));
+    if (std::optional<std::string> problem = VorbisHeaderProblem(bytes))
+      throw InputError(*problem);
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)
@@ -253,6 +259,8 @@ std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
 }
 
 std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> input) {
+  if (std::optional<std::string> problem = VorbisHeaderProblem(*input))
+    throw InputError(*problem);
   const bool lengthKnown = input->Length().has_value();
   auto source = std::make_unique<VirtualSource>();
   source->input = std::move(input);

@@ -1,13 +1,16 @@
 // What the program reads: every format the decoding library knows, from a file or through a
 // pipe, and its own RIFF-wrapped output.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "player/child_process.h"
 #include "player/cli_fixture.h"
+#include "player/vorbis_tone.h"
 
 namespace {
 
@@ -110,6 +113,53 @@ TEST_F(PlayerInputs, StandardInputRefusesWhatNoDecoderReads) {
   EXPECT_EQ(result.err.rfind("rorovidu: standard input: cannot read this stream: ", 0), 0u)
       << result.err;
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{"words.txt"});
+}
+
+// An Ogg Vorbis file whose headers are damaged (their pages whole, checksums right) is refused
+// before the decoding library opens it, which on such a file loses memory it never frees; the
+// message says what is wrong. A stream cut before its headers end is refused the same way.
+TEST_F(PlayerInputs, AnOggVorbisInputWithDamagedHeadersIsRefusedForWhatItIs) {
+  const Bytes good = playertest::EncodeTone({"title=Tone"});
+  // The setup header is the third packet; its codebooks begin with "BCV".
+  Bytes damaged = good;
+  const std::string codebook = "BCV";
+  const auto at = std::search(damaged.begin(), damaged.end(), codebook.begin(), codebook.end());
+  ASSERT_NE(at, damaged.end());
+  std::fill(at, at + 64, std::uint8_t{0xA5});
+  // The page holding it gets its checksum again, so only libvorbis can tell.
+  std::size_t page = static_cast<std::size_t>(at - damaged.begin());
+  while (!std::equal(damaged.begin() + static_cast<std::ptrdiff_t>(page),
+                     damaged.begin() + static_cast<std::ptrdiff_t>(page) + 4, "OggS"))
+    --page;
+  std::size_t head = 27 + damaged[page + 26];
+  std::size_t body = 0;
+  for (std::size_t i = 0; i < damaged[page + 26]; ++i)
+    body += damaged[page + 27 + i];
+  ogg_page view{damaged.data() + page, static_cast<long>(head), damaged.data() + page + head,
+                static_cast<long>(body)};
+  ogg_page_checksum_set(&view);
+  WriteBytes(Path("damaged.ogg"), damaged);
+  WriteBytes(Path("cut.ogg"), Bytes(good.begin(), good.begin() + 100));
+
+  struct Case {
+    const char* input;
+    bool piped;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"damaged.ogg", false, "damaged Ogg Vorbis file: its setup header is damaged"},
+      {"damaged.ogg", true, "damaged Ogg Vorbis file: its setup header is damaged"},
+      {"cut.ogg", false,
+       "damaged Ogg Vorbis file: its headers are cut short, or the pages holding them damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.piped ? " from a pipe" : ""));
+    const Result result = c.piped ? EncodeThroughPipe(Path(c.input), Path("out.ogg"))
+                                  : Run({"encode", "-o", Path("out.ogg"), Path(c.input)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, c.problem)) << result.err;
+    EXPECT_FALSE(fs::exists(Path("out.ogg")));
+  }
 }
 
 // The RIFF-wrapped class's output read back as an input, from a file and from a pipe: its Ogg
