@@ -219,6 +219,22 @@ void AddPicturesOf(TagLib::File* file, CommentFields& fields) {
   }
 }
 
+// TagLib reads the comment of an ID3v1.0 tag (one with no track number) as Latin-1 itself,
+// past the text handler; its bytes are taken back here when the MP3 has no other tag.
+void TakeId3v1CommentBytes(TagLib::File* file, EightBitDecoder& decoder, CommentFields& fields) {
+  auto* mp3 = dynamic_cast<TagLib::MPEG::File*>(file);
+  if (mp3 == nullptr || mp3->hasID3v2Tag() || mp3->hasAPETag() || !mp3->hasID3v1Tag())
+    return;
+  const TagLib::String comment = mp3->ID3v1Tag()->comment();
+  if (HasMarkedBytes(comment))
+    return;
+  const std::string bytes = comment.to8Bit(false);
+  for (CommentField& field : fields) {
+    if (SameFieldName(field.name, RecordFieldName(TagField::Comment)))
+      field.value = decoder.Decode(field.name, bytes);
+  }
+}
+
 }  // namespace
 
 std::optional<CommentFields> ReadFileTags(const std::string& path, EightBitDecoder& decoder) {
@@ -232,6 +248,7 @@ std::optional<CommentFields> ReadFileTags(const std::string& path, EightBitDecod
     return std::nullopt;
   CommentFields fields;
   AddProperties(PropertiesOf(ref.file()), decoder, fields);
+  TakeId3v1CommentBytes(ref.file(), decoder, fields);
   if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(ref.file()->tag()))
     AddPictures(xiph->pictureList(), fields);
   if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file()); wav && wav->hasInfoTag())

@@ -394,8 +394,12 @@ TEST_F(TagsCli, EightBitTextsAreReadAsUtf8OrTheNamedSetAndNeverMangled) {
   put(3, title);
   put(33, artist);
   put(97, wrong);
-  id3v1[126] = 1;  // ID3v1.1, with a track number
   id3v1[127] = 255;
+  // ID3v1.0, and ID3v1.1, whose comment leaves room for a track number.
+  Bytes mp3v10 = mp3;
+  mp3v10.insert(mp3v10.end(), id3v1.begin(), id3v1.end());
+  WriteBytes(Path("v10.mp3"), mp3v10);
+  id3v1[126] = 1;
   mp3.insert(mp3.end(), id3v1.begin(), id3v1.end());
   WriteBytes(Path("v1.mp3"), mp3);
   {
@@ -418,7 +422,7 @@ TEST_F(TagsCli, EightBitTextsAreReadAsUtf8OrTheNamedSetAndNeverMangled) {
     bool piped;
   };
   for (const Case& c : {Case{"info.wav", false}, Case{"info.wav", true}, Case{"v1.mp3", false},
-                        Case{"names.aiff", false}}) {
+                        Case{"v10.mp3", false}, Case{"names.aiff", false}}) {
     for (const bool named : {true, false}) {
       SCOPED_TRACE(std::string(c.input) + (c.piped ? " from a pipe" : "") +
                    (named ? " with CP932 named" : ""));
