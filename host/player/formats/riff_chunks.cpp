@@ -3,7 +3,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/riff_walker.h"
+
 namespace player {
+namespace {
+
+// Bytes held in memory, seen by the chunk walker without a copy.
+class SpanInput : public ByteInput {
+ public:
+  explicit SpanInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(void* buffer, std::size_t length) override {
+    const std::size_t count = std::min(length, bytes_.size() - position_);
+    if (count > 0)
+      std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+  std::uint64_t Skip(std::uint64_t length) override {
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes_.size() - position_));
+    position_ += count;
+    return count;
+  }
+  bool CanSeek() const override { return true; }
+  void SeekTo(std::uint64_t position) override {
+    position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, bytes_.size()));
+  }
+  std::optional<std::uint64_t> Size() const override { return bytes_.size(); }
+  const std::string& name() const override { return name_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  std::string name_ = "memory";
+};
+
+}  // namespace
 
 bool IsRiffWaveHead(const std::uint8_t* bytes, std::size_t length) {
   return length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 &&
@@ -35,20 +70,35 @@ std::optional<RiffLayout> ReadRiffLayout(std::span<const std::uint8_t> bytes) {
   RiffLayout layout;
   layout.riffSize = LittleEndian32(bytes.data() + 4);
   layout.form.assign(reinterpret_cast<const char*>(bytes.data() + 8), 4);
-  std::uint64_t at = 12;
-  while (at + 8 <= bytes.size() && IsChunkId(bytes.data() + at)) {
+  SpanInput input(bytes);
+  input.SeekTo(12);
+  RiffWalker walker(input, 12);
+  ChunkHeader header;
+  while (walker.Next(header) == ChunkStep::Chunk) {
     RiffChunk chunk;
-    chunk.id.assign(reinterpret_cast<const char*>(bytes.data() + at), 4);
-    chunk.declaredSize = LittleEndian32(bytes.data() + at + 4);
-    chunk.bodyOffset = at + 8;
-    chunk.availableSize =
-        std::min<std::uint64_t>(chunk.declaredSize, bytes.size() - chunk.bodyOffset);
+    chunk.id = header.id;
+    chunk.declaredSize = header.size;
+    chunk.bodyOffset = header.body();
+    chunk.availableSize = walker.Skip(header.size);
     layout.chunks.push_back(chunk);
     if (chunk.availableSize < chunk.declaredSize)
       break;
-    at = chunk.bodyOffset + chunk.declaredSize + (chunk.declaredSize & 1);
+    walker.Skip(header.size & 1);
   }
   return layout;
+}
+
+std::optional<VSSWaveFormat> DecodeFormatChunk(std::span<const std::uint8_t> body) {
+  if (body.size() < 16)
+    return std::nullopt;
+  VSSWaveFormat format{};
+  format.formatTag = LittleEndian16(body.data());
+  format.channels = LittleEndian16(body.data() + 2);
+  format.samplesPerSec = LittleEndian32(body.data() + 4);
+  format.avgBytesPerSec = LittleEndian32(body.data() + 8);
+  format.blockAlign = LittleEndian16(body.data() + 12);
+  format.bitsPerSample = LittleEndian16(body.data() + 14);
+  return format;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadInfoTexts(std::span<const std::uint8_t> list) {

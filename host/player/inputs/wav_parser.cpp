@@ -8,6 +8,7 @@
 
 #include "formats/input_error.h"
 #include "formats/riff_chunks.h"
+#include "formats/riff_walker.h"
 
 namespace player {
 namespace {
@@ -34,43 +35,11 @@ std::string Quoted(const std::string& id) {
   return "'" + id + "'";
 }
 
-// Follows the byte position, which pipes cannot tell.
-class ChunkReader {
- public:
-  explicit ChunkReader(ByteInput& input) : input_(input) {}
-
-  std::size_t Read(void* buffer, std::size_t length) {
-    std::size_t got = input_.Read(buffer, length);
-    position_ += got;
-    return got;
-  }
-  bool ReadExact(void* buffer, std::size_t length) { return Read(buffer, length) == length; }
-  bool SkipExact(std::uint64_t length) {
-    std::uint64_t passed = input_.Skip(length);
-    position_ += passed;
-    return passed == length;
-  }
-  void SeekTo(std::uint64_t position) {
-    input_.SeekTo(position);
-    position_ = position;
-  }
-  std::uint64_t position() const { return position_; }
-
- private:
-  ByteInput& input_;
-  std::uint64_t position_ = 0;
-};
-
 VSSWaveFormat ParseFormat(std::span<const std::uint8_t> body, bool& needsDecoding) {
-  if (body.size() < 16)
+  const std::optional<VSSWaveFormat> fields = DecodeFormatChunk(body);
+  if (!fields)
     throw InputError("damaged WAV file: the fmt chunk is too short");
-  VSSWaveFormat format{};
-  format.formatTag = LittleEndian16(body.data());
-  format.channels = LittleEndian16(body.data() + 2);
-  format.samplesPerSec = LittleEndian32(body.data() + 4);
-  format.avgBytesPerSec = LittleEndian32(body.data() + 8);
-  format.blockAlign = LittleEndian16(body.data() + 12);
-  format.bitsPerSample = LittleEndian16(body.data() + 14);
+  VSSWaveFormat format = *fields;
   if (format.formatTag == kWaveFormatExtensible) {
     if (body.size() < 40 || LittleEndian16(body.data() + 16) < 22) {
       throw InputError("damaged WAV file: the extensible format is too short");
@@ -92,7 +61,6 @@ VSSWaveFormat ParseFormat(std::span<const std::uint8_t> body, bool& needsDecodin
                        std::to_string(format.bitsPerSample) + " bits");
     }
   }
-  format.cbSize = 0;
   return format;
 }
 
@@ -116,23 +84,24 @@ void TakeInfoText(const std::string& id, std::string text, TrackTags& tags) {
 // A list too large to hold (a picture or a long text among the INFO texts) is read one text at a
 // time, and only a text too large itself is passed over, since a pipe cannot come back to it.
 // Answers the bytes of the body read; the caller passes over the rest.
-std::uint64_t ReadLargeList(ChunkReader& reader, std::uint32_t size, TrackTags& tags) {
-  const std::uint64_t start = reader.position();
-  auto read = [&] { return reader.position() - start; };
-  std::uint8_t head[8];
-  if (size < 4 || !reader.ReadExact(head, 4) || std::memcmp(head, "INFO", 4) != 0)
+std::uint64_t ReadLargeList(RiffWalker& walker, std::uint32_t size, TrackTags& tags) {
+  const std::uint64_t start = walker.position();
+  auto read = [&] { return walker.position() - start; };
+  std::uint8_t type[4];
+  if (size < 4 || !walker.ReadExact(type, 4) || std::memcmp(type, "INFO", 4) != 0)
     return read();
-  while (size - read() >= 8 && reader.ReadExact(head, 8) && IsChunkId(head)) {
-    const std::uint32_t length = LittleEndian32(head + 4);
+  ChunkHeader text;
+  while (size - read() >= 8 && walker.Next(text) == ChunkStep::Chunk) {
+    const std::uint32_t length = text.size;
     if (length > size - read())
       break;
-    const std::uint64_t padded = std::min<std::uint64_t>(length + (length & 1), size - read());
+    const std::uint64_t padded = std::min<std::uint64_t>(text.padded(), size - read());
     if (length <= kLargestListRead) {
-      std::string text(length, '\0');
-      if (!reader.ReadExact(text.data(), length) || !reader.SkipExact(padded - length))
+      std::string bytes(length, '\0');
+      if (!walker.ReadExact(bytes.data(), length) || !walker.SkipExact(padded - length))
         break;
-      TakeInfoText(std::string(reinterpret_cast<const char*>(head), 4), std::move(text), tags);
-    } else if (!reader.SkipExact(padded)) {
+      TakeInfoText(text.id, std::move(bytes), tags);
+    } else if (!walker.SkipExact(padded)) {
       break;
     }
   }
@@ -140,11 +109,11 @@ std::uint64_t ReadLargeList(ChunkReader& reader, std::uint32_t size, TrackTags& 
 }
 
 // Answers the bytes of the LIST chunk's body it read for the tags.
-std::uint64_t ReadList(ChunkReader& reader, std::uint32_t size, TrackTags& tags) {
+std::uint64_t ReadList(RiffWalker& walker, std::uint32_t size, TrackTags& tags) {
   if (size > kLargestListRead)
-    return ReadLargeList(reader, size, tags);
+    return ReadLargeList(walker, size, tags);
   std::vector<std::uint8_t> body(size);
-  if (!reader.ReadExact(body.data(), size)) {
+  if (!walker.ReadExact(body.data(), size)) {
     throw InputError("damaged WAV file: the LIST chunk runs past the end of the input");
   }
   TakeInfoTexts(body, tags);
@@ -153,95 +122,118 @@ std::uint64_t ReadList(ChunkReader& reader, std::uint32_t size, TrackTags& tags)
 
 // INFO texts often follow the samples; on a file they can be fetched without reading the
 // samples. What lies there is extra, so damage there is not worth refusing the file for.
-void ReadTrailingTags(ChunkReader& reader, std::uint64_t from, TrackTags& tags) {
+void ReadTrailingTags(RiffWalker& walker, std::uint64_t from, TrackTags& tags) {
   try {
-    reader.SeekTo(from);
-    std::uint8_t head[8];
-    while (reader.ReadExact(head, 8) && IsChunkId(head)) {
-      std::uint32_t size = LittleEndian32(head + 4);
-      std::uint64_t next = reader.position() + size + (size & 1);
-      if (std::memcmp(head, "LIST", 4) == 0)
-        ReadList(reader, size, tags);
-      reader.SeekTo(next);
+    walker.SeekTo(from);
+    ChunkHeader chunk;
+    while (walker.Next(chunk) == ChunkStep::Chunk) {
+      if (chunk.id == "LIST")
+        ReadList(walker, chunk.size, tags);
+      walker.SeekTo(chunk.body() + chunk.padded());
     }
   } catch (const std::exception&) {
   }
 }
 
-}  // namespace
-
-WavLayout ParseWavHeader(ByteInput& input) {
-  ChunkReader reader(input);
+// Answers the size the RIFF head declares.
+std::uint32_t ReadWaveHead(RiffWalker& walker) {
   std::uint8_t head[12];
-  if (!reader.ReadExact(head, 12) || !IsRiffWaveHead(head, 12)) {
+  if (!walker.ReadExact(head, 12) || !IsRiffWaveHead(head, 12)) {
     if (std::memcmp(head, "RIFF", 4) == 0)
       throw InputError("not a WAVE file (a RIFF file of another form)");
     throw InputError("not a WAV file");
   }
-  const std::uint32_t riffSize = LittleEndian32(head + 4);
+  return LittleEndian32(head + 4);
+}
+
+// False at the end of the input; throws when the input ends inside a header or holds none.
+bool NextChunk(RiffWalker& walker, ChunkHeader& chunk) {
+  switch (walker.Next(chunk)) {
+    case ChunkStep::Chunk:
+      return true;
+    case ChunkStep::End:
+      return false;
+    case ChunkStep::CutShort:
+      throw InputError("damaged WAV file: it ends inside a chunk header");
+    case ChunkStep::NoChunk:
+      break;
+  }
+  throw InputError("damaged WAV file: no chunk header at byte " + std::to_string(chunk.start));
+}
+
+// Where the samples are and how many bytes of them; then, when the file can seek, the INFO texts
+// after them, and back to the first sample.
+void TakeData(RiffWalker& walker, const ChunkHeader& chunk, std::uint32_t riffSize,
+              WavLayout& layout) {
+  const std::optional<std::uint64_t> inputSize = walker.input().Size();
+  const std::uint32_t size = chunk.size;
+  const std::uint64_t body = chunk.body();
+  const bool runsPast = inputSize && body + size > *inputSize;
+  layout.dataOffset = body;
+  const bool open =
+      size == kOpenLength || (size == 0 && (riffSize == 0 || riffSize == kOpenLength));
+  if (open) {
+    if (inputSize)
+      layout.dataBytes = *inputSize - body;
+  } else {
+    // The samples that are there are still music; the reader warns at their end.
+    layout.dataBytes = runsPast ? *inputSize - body : size;
+    if (runsPast)
+      layout.declaredDataBytes = size;
+  }
+  if (layout.dataBytes && layout.format.blockAlign > 0 && !layout.needsDecoding) {
+    *layout.dataBytes -= *layout.dataBytes % layout.format.blockAlign;
+  }
+  if (!open && walker.input().CanSeek()) {
+    ReadTrailingTags(walker, body + chunk.padded(), layout.tags);
+    walker.SeekTo(body);
+  }
+}
+
+// A chunk before the samples: the format and the INFO texts are read, the rest passed over.
+// Answers whether it was the format.
+bool TakeChunkBeforeData(RiffWalker& walker, const ChunkHeader& chunk, WavLayout& layout) {
+  const std::uint32_t size = chunk.size;
+  std::uint64_t consumed = 0;
+  const bool format = chunk.id == "fmt ";
+  if (format) {
+    std::vector<std::uint8_t> fmt(std::min(size, kLargestFormatRead));
+    if (!walker.ReadExact(fmt.data(), fmt.size())) {
+      throw InputError("damaged WAV file: the fmt chunk runs past the end of the input");
+    }
+    layout.format = ParseFormat(fmt, layout.needsDecoding);
+    consumed = fmt.size();
+  } else if (chunk.id == "LIST") {
+    consumed = ReadList(walker, size, layout.tags);
+  }
+  if (!walker.SkipExact(chunk.padded() - consumed) && walker.position() < chunk.body() + size) {
+    throw InputError("damaged WAV file: the " + Quoted(chunk.id) +
+                     " chunk runs past the end of the input");
+  }
+  return format;
+}
+
+}  // namespace
+
+WavLayout ParseWavHeader(ByteInput& input) {
+  RiffWalker walker(input);
+  const std::uint32_t riffSize = ReadWaveHead(walker);
   const std::optional<std::uint64_t> inputSize = input.Size();
   WavLayout layout;
   bool haveFormat = false;
-  while (true) {
-    const std::uint64_t chunkStart = reader.position();
-    std::uint8_t chunk[8];
-    std::size_t got = reader.Read(chunk, 8);
-    if (got == 0)
-      break;
-    if (got < 8)
-      throw InputError("damaged WAV file: it ends inside a chunk header");
-    if (!IsChunkId(chunk)) {
-      throw InputError("damaged WAV file: no chunk header at byte " + std::to_string(chunkStart));
-    }
-    const std::string id(reinterpret_cast<const char*>(chunk), 4);
-    const std::uint32_t size = LittleEndian32(chunk + 4);
-    const std::uint64_t body = chunkStart + 8;
-    const bool runsPast = inputSize && body + size > *inputSize;
-
-    if (id == "data") {
+  ChunkHeader chunk;
+  while (NextChunk(walker, chunk)) {
+    if (chunk.id == "data") {
       if (!haveFormat)
         throw InputError("damaged WAV file: the sample data comes before the format");
-      layout.dataOffset = body;
-      const bool open =
-          size == kOpenLength || (size == 0 && (riffSize == 0 || riffSize == kOpenLength));
-      if (open) {
-        if (inputSize)
-          layout.dataBytes = *inputSize - body;
-      } else {
-        // The samples that are there are still music; the reader warns at their end.
-        layout.dataBytes = runsPast ? *inputSize - body : size;
-        if (runsPast)
-          layout.declaredDataBytes = size;
-      }
-      if (layout.dataBytes && layout.format.blockAlign > 0 && !layout.needsDecoding) {
-        *layout.dataBytes -= *layout.dataBytes % layout.format.blockAlign;
-      }
-      if (!open && input.CanSeek()) {
-        ReadTrailingTags(reader, body + size + (size & 1), layout.tags);
-        reader.SeekTo(body);
-      }
+      TakeData(walker, chunk, riffSize, layout);
       return layout;
     }
-    if (runsPast) {
-      throw InputError("damaged WAV file: the " + Quoted(id) + " chunk at byte " +
-                       std::to_string(chunkStart) + " runs past the end of the file");
+    if (inputSize && chunk.body() + chunk.size > *inputSize) {
+      throw InputError("damaged WAV file: the " + Quoted(chunk.id) + " chunk at byte " +
+                       std::to_string(chunk.start) + " runs past the end of the file");
     }
-    std::uint64_t consumed = 0;
-    if (id == "fmt ") {
-      std::vector<std::uint8_t> fmt(std::min(size, kLargestFormatRead));
-      if (!reader.ReadExact(fmt.data(), fmt.size())) {
-        throw InputError("damaged WAV file: the fmt chunk runs past the end of the input");
-      }
-      layout.format = ParseFormat(fmt, layout.needsDecoding);
-      haveFormat = true;
-      consumed = fmt.size();
-    } else if (id == "LIST") {
-      consumed = ReadList(reader, size, layout.tags);
-    }
-    if (!reader.SkipExact(size - consumed + (size & 1)) && reader.position() < body + size) {
-      throw InputError("damaged WAV file: the " + Quoted(id) +
-                       " chunk runs past the end of the input");
-    }
+    haveFormat = TakeChunkBeforeData(walker, chunk, layout) || haveFormat;
   }
   throw InputError(haveFormat ? "damaged WAV file: it has no data chunk"
                               : "damaged WAV file: it has no fmt chunk");

@@ -6,7 +6,6 @@
 
 #include "formats/input_error.h"
 #include "formats/riff_chunks.h"
-#include "inputs/wav_parser.h"
 
 namespace player {
 namespace {
@@ -28,22 +27,19 @@ File OpenForInspection(const std::string& path) {
   return file;
 }
 
-OggFileReader::OggFileReader(ByteInput& input) : input_(input) {
-  headLength_ = input_.Read(head_, sizeof head_);
-  position_ = headLength_;
+OggFileReader::OggFileReader(ByteInput& input) : input_(input), walker_(input) {
+  headLength_ = walker_.Read(head_, sizeof head_);
   riff_ = IsRiffWaveHead(head_, headLength_);
 }
 
 WalkedFile OggFileReader::Walk(const OggPieceSink& sink) {
   WalkedFile walked = riff_ ? WalkRiff(sink) : WalkPlain(sink);
-  walked.size = input_.Size().value_or(position_);
+  walked.size = input_.Size().value_or(walker_.position());
   return walked;
 }
 
 std::uint64_t OggFileReader::Pass(std::uint64_t length) {
-  const std::uint64_t passed = input_.Skip(length);
-  position_ += passed;
-  return passed;
+  return walker_.Skip(length);
 }
 
 // Pieces of `length` bytes ahead go to the sink while it wants them, the rest is passed over;
@@ -56,8 +52,7 @@ void OggFileReader::StreamBody(std::uint64_t length, const OggPieceSink& sink,
   while (passed < length && wanted) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), length - passed));
-    const std::size_t got = input_.Read(piece.data(), want);
-    position_ += got;
+    const std::size_t got = walker_.Read(piece.data(), want);
     passed += got;
     if (got > 0)
       wanted = sink(std::span<const std::uint8_t>(piece.data(), got));
@@ -73,8 +68,7 @@ WalkedFile OggFileReader::WalkPlain(const OggPieceSink& sink) {
     return {};
   std::vector<std::uint8_t> piece(kPieceSize);
   while (true) {
-    const std::size_t got = input_.Read(piece.data(), piece.size());
-    position_ += got;
+    const std::size_t got = walker_.Read(piece.data(), piece.size());
     if (got == 0 || !sink(std::span<const std::uint8_t>(piece.data(), got)))
       return {};
   }
@@ -89,16 +83,12 @@ WalkedFile OggFileReader::WalkRiff(const OggPieceSink& sink) {
   std::map<std::uint64_t, std::vector<std::uint8_t>> bodies;  // by where they start
   std::optional<std::size_t> format;
   bool dataSeen = false;
-  while (true) {
-    std::uint8_t header[8];
-    const std::size_t got = input_.Read(header, sizeof header);
-    position_ += got;
-    if (got < sizeof header || !IsChunkId(header))
-      break;
+  ChunkHeader header;
+  while (walker_.Next(header) == ChunkStep::Chunk) {
     RiffChunk chunk;
-    chunk.id.assign(reinterpret_cast<const char*>(header), 4);
-    chunk.declaredSize = LittleEndian32(header + 4);
-    chunk.bodyOffset = position_;
+    chunk.id = header.id;
+    chunk.declaredSize = header.size;
+    chunk.bodyOffset = header.body();
     if (chunk.id == "data" && !dataSeen) {
       dataSeen = true;
       // The samples of a WAV file of another kind are never read: its format chunk says enough.
@@ -111,8 +101,7 @@ WalkedFile OggFileReader::WalkRiff(const OggPieceSink& sink) {
       std::vector<std::uint8_t>& body = bodies[chunk.bodyOffset];
       const std::uint64_t keep = std::min<std::uint64_t>(chunk.declaredSize, kMaxKeptBody);
       body.resize(static_cast<std::size_t>(keep));
-      const std::size_t kept = input_.Read(body.data(), body.size());
-      position_ += kept;
+      const std::size_t kept = walker_.Read(body.data(), body.size());
       body.resize(kept);
       chunk.availableSize = kept;
       if (kept == keep && keep < chunk.declaredSize)

@@ -4,14 +4,15 @@
 
 #include "formats/input_error.h"
 #include "formats/riff_chunks.h"
-#include "inputs/wav_parser.h"
 
 namespace player {
 
 void RequireOggVorbisFormat(const RiffChunk* format, std::span<const std::uint8_t> body) {
-  if (format == nullptr || format->availableSize < 16 || body.size() < 16)
+  const std::optional<VSSWaveFormat> fields =
+      format != nullptr && format->availableSize >= 16 ? DecodeFormatChunk(body) : std::nullopt;
+  if (!fields)
     throw InputError("damaged RIFF file: no format chunk");
-  const std::uint16_t formatTag = LittleEndian16(body.data());
+  const std::uint16_t formatTag = fields->formatTag;
   if (formatTag != kOggVorbisFormatTag) {
     char tag[8];
     std::snprintf(tag, sizeof tag, "0x%04X", formatTag);
@@ -28,12 +29,13 @@ RiffOggFile DescribeRiffOggFile(RiffLayout layout, const RiffChunkBody& bodyOf) 
   const std::span<const std::uint8_t> fmt =
       format != nullptr ? bodyOf(*format) : std::span<const std::uint8_t>();
   RequireOggVorbisFormat(format, fmt);
-  file.formatTag = LittleEndian16(fmt.data());
-  file.channels = LittleEndian16(fmt.data() + 2);
-  file.sampleRate = LittleEndian32(fmt.data() + 4);
-  file.averageBytesPerSecond = LittleEndian32(fmt.data() + 8);
-  file.blockAlign = LittleEndian16(fmt.data() + 12);
-  file.bitsPerSample = LittleEndian16(fmt.data() + 14);
+  const VSSWaveFormat fields = *DecodeFormatChunk(fmt);
+  file.formatTag = fields.formatTag;
+  file.channels = fields.channels;
+  file.sampleRate = fields.samplesPerSec;
+  file.averageBytesPerSecond = fields.avgBytesPerSec;
+  file.blockAlign = fields.blockAlign;
+  file.bitsPerSample = fields.bitsPerSample;
   if (data == nullptr)
     throw InputError("damaged RIFF file: no data chunk");
   file.dataOffset = data->bodyOffset;

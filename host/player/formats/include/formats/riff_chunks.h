@@ -1,4 +1,5 @@
-// Reading RIFF files held in memory: the chunk list and LIST/INFO texts.
+// Reading RIFF files held in memory: the chunk list, the format chunk's fields and LIST/INFO
+// texts.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "vss/wave_format.h"
 
 namespace player {
 
@@ -38,6 +41,10 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes);
 // Nothing when the bytes do not start with a RIFF head. The walk stops at the first chunk that
 // runs past the end of the bytes (it is listed, with what is available of it).
 std::optional<RiffLayout> ReadRiffLayout(std::span<const std::uint8_t> bytes);
+
+// The fields every format chunk begins with (cbSize 0); nothing when the body is shorter than
+// those 16 bytes.
+std::optional<VSSWaveFormat> DecodeFormatChunk(std::span<const std::uint8_t> body);
 
 // The sub-chunks of a LIST body whose type is "INFO", as ids and texts with their NULs removed;
 // empty when the body is of another type. Sub-chunks cut short end the list.

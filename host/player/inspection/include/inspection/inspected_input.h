@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/byte_input.h"
+#include "formats/riff_walker.h"
 #include "inspection/riff_ogg_file.h"
 #include "system/files.h"
 
@@ -51,10 +52,11 @@ class OggFileReader {
   void Drain();
 
   ByteInput& input_;
+  // Every read goes through it, the plain stream's included: it counts what a pipe cannot tell.
+  RiffWalker walker_;
   std::uint8_t head_[12] = {};
   std::size_t headLength_ = 0;
   bool riff_ = false;
-  std::uint64_t position_ = 0;
 };
 
 }  // namespace player
