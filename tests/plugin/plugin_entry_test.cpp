@@ -10,6 +10,7 @@
 #include "framework/host_control.h"
 #include "loaded_module.h"
 #include "platform/win_ui.h"
+#include "support/component_calls.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
@@ -76,9 +77,9 @@ TEST_F(PluginEntryTest, CreateInstanceByFourCC) {
     EXPECT_EQ(table_.createInstance(c.fourCC, &object), c.expected) << std::hex << c.fourCC;
     if (c.expected == VSS_OK) {
       ASSERT_NE(object, nullptr);
-      EXPECT_EQ(object->GetFourCC(), kFourCC_ABFW);
-      EXPECT_EQ(object->GetRefCount(), 1);
-      EXPECT_EQ(object->Release(), 0);
+      EXPECT_EQ(SupportGetFourCC(object), kFourCC_ABFW);
+      EXPECT_EQ(SupportGetRefCount(object), 1);
+      EXPECT_EQ(SupportRelease(object), 0);
     } else {
       EXPECT_EQ(object, sentinel);
     }

@@ -9,9 +9,7 @@ MemorySource::MemorySource(VSSWaveFormat format, std::vector<std::uint8_t> pcm)
     : MemorySource(format, std::move(pcm), kFourCC_VAFC) {}
 
 MemorySource::MemorySource(VSSWaveFormat format, std::vector<std::uint8_t> pcm, VssULong fourCC)
-    : format_(format), pcm_(std::move(pcm)) {
-  SetCoreData(this, sizeof(*this), fourCC);
-}
+    : format_(format), pcm_(std::move(pcm)), identity_(this, sizeof(MemorySource), fourCC) {}
 
 VssULong MemorySource::Rewind() {
   position_ = 0;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/host_control.h"
 #include "vss/fourcc.h"
 #include "vss/host_interfaces.h"
-#include "vss/vcom.h"
 
 namespace support {
 
-class MemorySource : public VSSAudioSource, public Class_VCOM {
+class MemorySource : public VSSAudioSource {
  public:
   MemorySource(VSSWaveFormat format, std::vector<std::uint8_t> pcm);
   // A source reporting the given FourCC instead of "VAFC" (to be refused by Create).
@@ -39,6 +39,8 @@ class MemorySource : public VSSAudioSource, public Class_VCOM {
   VssULong maxPerRead_ = 0;
   int getFormatCalls_ = 0;
   std::vector<VssULong> readRequests_;
+  // Known to the framework as a host component is, whatever C++ ABI the framework speaks.
+  CoreComponentIdentity identity_;
 };
 
 // A WAVEFORMATEX as a source would report it.

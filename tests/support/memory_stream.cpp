@@ -7,9 +7,7 @@ namespace support {
 
 MemoryStream::MemoryStream() : MemoryStream(kFourCC_VSTM) {}
 
-MemoryStream::MemoryStream(VssULong fourCC) {
-  SetCoreData(this, sizeof(*this), fourCC);
-}
+MemoryStream::MemoryStream(VssULong fourCC) : identity_(this, sizeof(MemoryStream), fourCC) {}
 
 VssULong MemoryStream::Read(void* buffer, VssULong wanted, VssULong* delivered) {
   std::size_t count =

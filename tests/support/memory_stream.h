@@ -5,13 +5,13 @@
 #include <functional>
 #include <vector>
 
+#include "framework/host_control.h"
 #include "vss/fourcc.h"
 #include "vss/host_interfaces.h"
-#include "vss/vcom.h"
 
 namespace support {
 
-class MemoryStream : public VSSStream, public Class_VCOM {
+class MemoryStream : public VSSStream {
  public:
   MemoryStream();
   explicit MemoryStream(VssULong fourCC);
@@ -41,6 +41,8 @@ class MemoryStream : public VSSStream, public Class_VCOM {
   std::vector<VssULong> writeLengths_;
   std::function<VssULong(int, VssULong)> failRule_;
   int seekCalls_ = 0;
+  // Known to the framework as a host component is, whatever C++ ABI the framework speaks.
+  CoreComponentIdentity identity_;
 };
 
 }  // namespace support

@@ -84,8 +84,93 @@ TEST(PeTables, EveryFileIsA32BitImageNeedingOnlySystemLibrariesAndOurs) {
   }
 }
 
+// Which C++ ABI the classes speak decides how their members are named
+// (cmake/RoroviduClassAbi.cmake).
+#if defined(ROROVIDU_WINDOWS_ABI_MSVC)
+constexpr bool kMsvcAbi = true;
+#else
+constexpr bool kMsvcAbi = false;
+#endif
+
+// Microsoft's decoration: thiscall members (QAE, UAE, MAE, EAE), the scalar deleting destructor
+// only in the tables (no ??_G export), the vbase destructor ??_D, the virtual tables ??_7 and the
+// virtual-base tables ??_8 of each subobject.
+const std::set<std::string> kMsvcModuleExports = {
+    "??0Class_RORoviduEnc@@QAE@ABV0@@Z",
+    "??0Class_RORoviduEnc@@QAE@K@Z",
+    "??0Class_RORoviduEnc@@QAE@XZ",
+    "??1Class_RORoviduEnc@@UAE@XZ",
+    "??4Class_RORoviduEnc@@QAEAAV0@ABV0@@Z",
+    "??_7Class_RORoviduEnc@@6BClass_VCOM@@@",
+    "??_7Class_RORoviduEnc@@6BClass_VSSEncoder@@@",
+    "??_8Class_RORoviduEnc@@7B0@@",
+    "??_8Class_RORoviduEnc@@7BClass_VSSEncoder@@@",
+    "??_DClass_RORoviduEnc@@QAEXXZ",
+    "?AddInterface@Class_RORoviduEnc@@MAEKK@Z",
+    "?Create@Class_RORoviduEnc@@UAEKPBX@Z",
+    "?DeleteInterface@Class_RORoviduEnc@@MAEKXZ",
+    "?ProcessData@Class_RORoviduEnc@@UAEKXZ",
+    "?QueryInterface@Class_RORoviduEnc@@UAEKKPAPAX@Z",
+    "?ResetData@Class_RORoviduEnc@@UAEKXZ",
+    "CreateInstance_RKRIFFVorbisEnc",
+    "CreateInstance_RORoviduEnc",
+    "VSSGetPluginInfo",
+};
+
+const std::set<std::string> kMsvcCoreExports = {
+    "??0Class_VCOM@@QAE@ABV0@@Z",
+    "??0Class_VCOM@@QAE@XZ",
+    "??0Class_VCOMLock@@QAE@AAVClass_VCOM@@@Z",
+    "??1Class_VCOM@@UAE@XZ",
+    "??1Class_VCOMLock@@QAE@XZ",
+    "??2Class_VCOM@@SAPAXI@Z",
+    "??3Class_VCOM@@SAXPAX@Z",
+    "??4Class_VCOM@@QAEAAV0@ABV0@@Z",
+    "??_7Class_VCOM@@6B@",
+    "?AddInterface@Class_VCOM@@MAEKK@Z",
+    "?AddRef@Class_VCOM@@UAEJXZ",
+    "?Create@Class_VCOM@@UAEKPBX@Z",
+    "?DecRef@Class_VCOM@@MAEJXZ",
+    "?DeleteInstance@Class_VCOM@@UAEPAXXZ",
+    "?DeleteInterface@Class_VCOM@@MAEKXZ",
+    "?GetFourCC@Class_VCOM@@UAEKXZ",
+    "?GetRefCount@Class_VCOM@@UAEJXZ",
+    "?IsCreated@Class_VCOM@@UAEHXZ",
+    "?LockObject@Class_VCOM@@EAEKXZ",
+    "?QueryInterface@Class_VCOM@@UAEKKPAPAX@Z",
+    "?Release@Class_VCOM@@UAEJXZ",
+    "?ResetData@Class_VCOM@@UAEKXZ",
+    "?SetCoreData@Class_VCOM@@MAEKPAXKK@Z",
+    "?TryLock@Class_VCOMLock@@SAKAAVClass_VCOM@@@Z",
+    "?TryLockObject@Class_VCOM@@EAEKXZ",
+    "?UnLockObject@Class_VCOM@@EAEKXZ",
+    "CoreFailAllocationsAfter",
+    "CoreForgetComponent",
+    "CoreLiveAllocations",
+    "CoreRecordComponent",
+    "CoreSetSettingsFolder",
+    "_Z15CoreListDialogsv",
+    "_Z18CoreListInterfacesv",
+    "_Z23CoreListPreparedDialogsv",
+};
+
+const std::set<std::string> kMsvcEncoderLibraryExports = {
+    "??0Class_VSSEncoder@@QAE@ABV0@@Z",
+    "??0Class_VSSEncoder@@QAE@XZ",
+    "??1Class_VSSEncoder@@UAE@XZ",
+    "??4Class_VSSEncoder@@QAEAAV0@ABV0@@Z",
+    "??_7Class_VSSEncoder@@6B0@@",
+    "??_7Class_VSSEncoder@@6BClass_VCOM@@@",
+    "??_8Class_VSSEncoder@@7B@",
+    "??_DClass_VSSEncoder@@QAEXXZ",
+    "?AddInterface@Class_VSSEncoder@@MAEKK@Z",
+    "?DeleteInterface@Class_VSSEncoder@@MAEKXZ",
+    "?QueryInterface@Class_VSSEncoder@@UAEKKPAPAX@Z",
+    "?ResetData@Class_VSSEncoder@@UAEKXZ",
+};
+
 TEST(PeTables, ModuleExportsExactlyItsEntriesAndItsClass) {
-  const std::set<std::string> expected = {
+  const std::set<std::string> gnu = {
       "CreateInstance_RKRIFFVorbisEnc",
       "CreateInstance_RORoviduEnc",
       "VSSGetPluginInfo",
@@ -124,13 +209,14 @@ TEST(PeTables, ModuleExportsExactlyItsEntriesAndItsClass) {
       "_ZTv0_n32_N17Class_RORoviduEnc15DeleteInterfaceEv",
       "_ZTv0_n36_N17Class_RORoviduEnc15DeleteInterfaceEv",
   };
+  const std::set<std::string>& expected = kMsvcAbi ? kMsvcModuleExports : gnu;
   const PeImage module = Read("RoRovidu.vss");
   EXPECT_EQ(NamedExports(module), expected);
   EXPECT_EQ(module.exports.size(), expected.size()) << "every export has a name";
 }
 
 TEST(PeTables, CoreLibraryExportsItsNumberedFunctionsByNumberOnly) {
-  const std::set<std::string> named = {
+  const std::set<std::string> gnu = {
       "CoreFailAllocationsAfter",
       "CoreForgetComponent",
       "CoreLiveAllocations",
@@ -173,6 +259,7 @@ TEST(PeTables, CoreLibraryExportsItsNumberedFunctionsByNumberOnly) {
       "_ZTI10Class_VCOM",
       "_ZTV10Class_VCOM",
   };
+  const std::set<std::string>& named = kMsvcAbi ? kMsvcCoreExports : gnu;
   const PeImage core = Read("RKLibCore.dll");
   EXPECT_EQ(NamedExports(core), named);
   std::set<std::string> unnamed;
@@ -184,7 +271,7 @@ TEST(PeTables, CoreLibraryExportsItsNumberedFunctionsByNumberOnly) {
 }
 
 TEST(PeTables, EncoderLibraryExportsItsClassByName) {
-  const std::set<std::string> expected = {
+  const std::set<std::string> gnu = {
       "_ZN16Class_VSSEncoder12AddInterfaceEm",
       "_ZN16Class_VSSEncoder14QueryInterfaceEmPPv",
       "_ZN16Class_VSSEncoder15DeleteInterfaceEv",
@@ -204,6 +291,7 @@ TEST(PeTables, EncoderLibraryExportsItsClassByName) {
       "_ZTv0_n28_N16Class_VSSEncoder12AddInterfaceEm",
       "_ZTv0_n32_N16Class_VSSEncoder15DeleteInterfaceEv",
   };
+  const std::set<std::string>& expected = kMsvcAbi ? kMsvcEncoderLibraryExports : gnu;
   const PeImage encoder = Read("RKAFLib.dll");
   EXPECT_EQ(NamedExports(encoder), expected);
   EXPECT_EQ(encoder.exports.size(), expected.size()) << "every export has a name";
@@ -216,12 +304,17 @@ TEST(PeTables, ModuleImportsTheCoreByNumberAndTheClassesByName) {
     if (name[0] == '#') {
       byNumber.insert(name);
     } else {
-      EXPECT_EQ(name.rfind("_ZN10Class_VCOM", 0), 0u) << "imports by name " << name;
+      const bool classMember =
+          kMsvcAbi ? name.find("Class_VCOM@@") != std::string::npos && name[0] == '?'
+                   : name.rfind("_ZN10Class_VCOM", 0) == 0;
+      EXPECT_TRUE(classMember) << "imports by name " << name;
     }
   }
   EXPECT_EQ(byNumber, kCoreOrdinals) << "every numbered function is used, each by its number";
-  for (const std::string& name : ImportedNames(module, "RKAFLib.dll"))
-    EXPECT_NE(name.find("16Class_VSSEncoder"), std::string::npos) << name;
+  for (const std::string& name : ImportedNames(module, "RKAFLib.dll")) {
+    EXPECT_NE(name.find(kMsvcAbi ? "Class_VSSEncoder@@" : "16Class_VSSEncoder"), std::string::npos)
+        << name;
+  }
   EXPECT_FALSE(ImportedNames(module, "RKAFLib.dll").empty());
 }
 
