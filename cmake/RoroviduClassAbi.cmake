@@ -17,6 +17,11 @@ if(WIN32 AND ROROVIDU_WINDOWS_ABI STREQUAL "msvc")
   add_compile_definitions(ROROVIDU_WINDOWS_ABI_MSVC=1)
   find_program(ROROVIDU_MSVC_CLANG NAMES clang++-14 clang++ REQUIRED)
   find_program(ROROVIDU_LLD NAMES ld.lld-14 ld.lld REQUIRED)
+  # Freestanding: clang's own <stdint.h> and <stddef.h>, no C or C++ library, no exceptions, no
+  # run-time type information, no guarded statics (each would need Microsoft's runtime).
+  set(ROROVIDU_MSVC_FLAGS --target=i686-pc-windows-msvc -ffreestanding -nostdlibinc
+      -fms-extensions -fno-exceptions -fno-rtti -fno-threadsafe-statics -std=c++20 -O2 -g
+      -Wall -Wextra -Wshadow $<$<BOOL:${ROROVIDU_WERROR}>:-Werror>)
   # GNU ld reads neither the export directives of MSVC-mode objects nor their decorated names;
   # every link goes to lld in its MinGW mode, with the arguments g++ would give GNU ld.
   set(CMAKE_C_LINKER_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/mingw-lld-link.sh ${ROROVIDU_LLD})
@@ -39,9 +44,7 @@ function(rorovidu_class_sources target)
     set(object ${CMAKE_CURRENT_BINARY_DIR}/msvc-abi/${target}/${name}.obj)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/msvc-abi/${target})
     add_custom_command(OUTPUT ${object}
-      COMMAND ${ROROVIDU_MSVC_CLANG} --target=i686-pc-windows-msvc -ffreestanding -nostdlibinc
-              -fms-extensions -fno-exceptions -fno-rtti -fno-threadsafe-statics -std=c++20 -O2 -g
-              -Wall -Wextra -Wshadow $<$<BOOL:${ROROVIDU_WERROR}>:-Werror>
+      COMMAND ${ROROVIDU_MSVC_CLANG} ${ROROVIDU_MSVC_FLAGS}
               "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
               "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>"
               -MD -MF ${object}.d -c ${path} -o ${object}
