@@ -39,6 +39,13 @@ VssULong MakeEncoder(VssULong mode, Class_VCOM** out) {
 Class_RORoviduEnc::Class_RORoviduEnc() : Class_RORoviduEnc(0) {}
 
 Class_RORoviduEnc::Class_RORoviduEnc(VssULong classMode) : mode(classMode) {
+#if VSS_MSVC_ABI && defined(_M_IX86)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+  // The class has no table of its own: its virtual-base table pointer comes first.
+  static_assert(offsetof(Class_RORoviduEnc, mode) == 4);
+#pragma clang diagnostic pop
+#endif
   SetCoreData(this, sizeof(Class_RORoviduEnc), kFourCC_ABFW);
 }
 

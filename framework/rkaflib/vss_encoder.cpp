@@ -7,7 +7,16 @@ Class_VSSEncoder::Class_VSSEncoder()
       param(nullptr),
       trackInfo(nullptr),
       progressProc(nullptr),
-      progressData(0) {}
+      progressData(0) {
+#if VSS_MSVC_ABI && defined(_M_IX86)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+  // After the table pointer and the virtual-base table pointer.
+  static_assert(offsetof(Class_VSSEncoder, hostData) == 8);
+  static_assert(offsetof(Class_VSSEncoder, progressData) == 32);
+#pragma clang diagnostic pop
+#endif
+}
 
 Class_VSSEncoder::~Class_VSSEncoder() = default;
 

@@ -6,7 +6,19 @@
 #include "vss/result_codes.h"
 
 Class_VCOM::Class_VCOM()
-    : created(0), coreObject(nullptr), coreSize(0), coreFourCC(0), refCount(1), lock(RkLockNew()) {}
+    : created(0), coreObject(nullptr), coreSize(0), coreFourCC(0), refCount(1), lock(RkLockNew()) {
+#if VSS_MSVC_ABI && defined(_M_IX86)
+  // Where a host built by Microsoft's compiler finds the state (inside a member, which may name
+  // the private fields; offsetof of a class with virtual functions is clang's extension).
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(Class_VCOM, created) == 4);
+  static_assert(offsetof(Class_VCOM, coreObject) == 8);
+  static_assert(offsetof(Class_VCOM, refCount) == 20);
+  static_assert(offsetof(Class_VCOM, lock) == 24);
+#pragma clang diagnostic pop
+#endif
+}
 
 // The copy is not registered under the source's range: the derived copy constructor records
 // the new object's own identity with SetCoreData.

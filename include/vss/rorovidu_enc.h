@@ -46,6 +46,12 @@ class VSS_CLASS_API(ROROVIDU_ENC_API) Class_RORoviduEnc : public virtual Class_V
   VssULong mode;
 };
 
+#if VSS_MSVC_ABI && defined(_M_IX86)
+// Virtual-base table pointer and mode, then the two virtual bases, each behind its vtordisp:
+// Class_VCOM first, as the most derived class's table lists them.
+static_assert(sizeof(Class_RORoviduEnc) == 80);
+#endif
+
 extern "C" {
 // Plain Ogg Vorbis encoder (mode 0).
 ROROVIDU_FACTORY_API VssULong CreateInstance_RORoviduEnc(Class_VCOM** out);

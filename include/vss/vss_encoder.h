@@ -42,3 +42,9 @@ class VSS_CLASS_API(RKAFLIB_API) Class_VSSEncoder : public virtual Class_VCOM {
   VSSProgressProc progressProc;
   uintptr_t progressData;
 };
+
+#if VSS_MSVC_ABI && defined(_M_IX86)
+// Table pointer, virtual-base table pointer, the seven values, the vtordisp Microsoft's compiler
+// keeps for a virtual base whose functions the class overrides, then Class_VCOM.
+static_assert(sizeof(Class_VSSEncoder) == 68);
+#endif
