@@ -20,7 +20,9 @@ for profile in "$@"; do
     # The 32-bit Windows target: cross compilers, Wine to run what they build and a display for
     # the dialog.
     windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-                        wine wine32:i386 locales xvfb xauth xdotool imagemagick ffmpeg vorbis-tools)
+                        wine wine32:i386 locales xvfb xauth xdotool imagemagick ffmpeg vorbis-tools
+                        # clang in its MSVC mode and lld: the classes in Microsoft's C++ ABI.
+                        clang-14 lld-14)
              add_i386=yes ;;
     # The Debian package: lintian checks it, and its test reads the binaries it holds (file),
     # installs it without root where need be (fakeroot) and reads what it encodes (ogginfo).

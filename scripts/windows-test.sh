@@ -20,3 +20,14 @@ stop_wine() { WINEPREFIX="$build/wine-prefix" wineserver -k >/dev/null 2>&1 || t
 stop_wine
 trap stop_wine EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j "$jobs" "$@"
+
+# The other C++ ABI of the classes (ROROVIDU_WINDOWS_ABI, cmake/RoroviduClassAbi.cmake), in a
+# tree of its own: its PE tables, the host program built as Microsoft's compiler would build one,
+# and every suite that needs no class in GCC's ABI.
+other="$here/build-windows-msvc"
+cmake --preset windows-msvc
+cmake --build --preset windows-msvc -j "$jobs"
+stop_other() { WINEPREFIX="$other/wine-prefix" wineserver -k >/dev/null 2>&1 || true; }
+stop_other
+trap 'stop_wine; stop_other' EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows-msvc -j "$jobs" "$@"
