@@ -18,7 +18,9 @@ inline constexpr int kToneFrames = 4 * 44100;
 
 // A four-second stereo tone. Encoders flush the header pages so audio starts on a page of its
 // own; `flushHeaders` false lets the first audio packets share the last header page.
-inline Bytes EncodeTone(const std::vector<std::string>& comments, bool flushHeaders = true) {
+// A non-empty `commentPacket` is the comment header itself, taken as it is.
+inline Bytes EncodeTone(const std::vector<std::string>& comments, bool flushHeaders = true,
+                        const Bytes& commentPacket = {}) {
   support::VorbisStreamSpec spec;
   spec.channels = 2;
   spec.rate = kToneRate;
@@ -30,6 +32,7 @@ inline Bytes EncodeTone(const std::vector<std::string>& comments, bool flushHead
   };
   spec.comments = comments;
   spec.flushHeaders = flushHeaders;
+  spec.commentPacket = commentPacket;
   Bytes out = support::EncodeVorbisStream(spec);
   EXPECT_FALSE(out.empty()) << "libvorbisenc refused the tone's set-up";
   return out;

@@ -25,7 +25,31 @@ struct VorbisStreamSpec {
   // Encoders flush the header pages so audio starts on a page of its own; false lets the first
   // audio packets share the last header page.
   bool flushHeaders = true;
+  // A comment header written here instead of libvorbis's, for sizes where libogg's packer, which
+  // grows its buffer a few hundred bytes at a time, would take minutes under a sanitizer.
+  std::vector<std::uint8_t> commentPacket;
 };
+
+// A comment header as the format lays it out: packet type, "vorbis", vendor, the fields, and the
+// framing bit.
+inline std::vector<std::uint8_t> CommentHeaderPacket(const std::string& vendor,
+                                                     const std::vector<std::string>& fields) {
+  std::vector<std::uint8_t> packet{0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+  auto put32 = [&packet](std::size_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+      packet.push_back(static_cast<std::uint8_t>(value >> shift));
+  };
+  auto putText = [&](const std::string& text) {
+    put32(text.size());
+    packet.insert(packet.end(), text.begin(), text.end());
+  };
+  putText(vendor);
+  put32(fields.size());
+  for (const std::string& field : fields)
+    putText(field);
+  packet.push_back(0x01);
+  return packet;
+}
 
 // The whole stream, its last page marked as the end; empty when libvorbisenc refuses the set-up.
 inline std::vector<std::uint8_t> EncodeVorbisStream(const VorbisStreamSpec& spec) {
@@ -52,6 +76,11 @@ inline std::vector<std::uint8_t> EncodeVorbisStream(const VorbisStreamSpec& spec
   };
   ogg_packet headers[3];
   vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+  std::vector<std::uint8_t> commentPacket = spec.commentPacket;
+  if (!commentPacket.empty()) {
+    headers[1].packet = commentPacket.data();
+    headers[1].bytes = static_cast<long>(commentPacket.size());
+  }
   for (ogg_packet& header : headers)
     ogg_stream_packetin(&stream, &header);
   ogg_page page;

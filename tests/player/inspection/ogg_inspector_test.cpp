@@ -181,8 +181,8 @@ TEST(OggInspector, APacketThatNeverEndsIsDroppedAsDamage) {
 // A cover picture of about 48 MiB makes a comment header over 64 MiB, which the encoder writes
 // and every reader takes; the limit on other packets does not apply to it.
 TEST(OggInspector, TakesTheLargeCommentHeaderACoverPictureMakes) {
-  const player::OggReport report =
-      player::InspectOgg(EncodeTone({"X=" + std::string(66u << 20, 'x')}));
+  const Bytes header = support::CommentHeaderPacket("tone", {"X=" + std::string(66u << 20, 'x')});
+  const player::OggReport report = player::InspectOgg(EncodeTone({}, true, header));
   EXPECT_EQ(report.headerProblem, "");
   EXPECT_EQ(report.packetHoles, 0u);
   EXPECT_FALSE(report.Damaged(0));
