@@ -303,6 +303,21 @@ TEST_F(ExeCli, RawPcmEncodesAsTheWavItCameFrom) {
   EXPECT_EQ(DecodeOnLinux(Path("big.ogg"), 2).oggdecFrames, 4410);
 }
 
+// A name ending in the system's separator, or in '/', names a folder, made with its parents.
+TEST_F(ExeCli, AnOutputNameEndingInASeparatorIsAFolderMadeWithItsParents) {
+  WriteBytes(Path("song.wav"), ToneWav(Samples::S16, 2, 4410));
+  const std::pair<const char*, const char*> cases[] = {
+      {"made\\deeper\\", "made/deeper/song.ogg"},
+      {"slashed/deeper/", "slashed/deeper/song.ogg"},
+  };
+  for (const auto& [folder, output] : cases) {
+    SCOPED_TRACE(folder);
+    Result result = Run({"encode", "--quiet", "-o", folder, "song.wav"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(DecodeOnLinux(Path(output), 2).oggdecFrames, 4410);
+  }
+}
+
 // --force replaces a read-only output, which Windows itself refuses to replace, and the new file
 // is read-only again, as the old one was.
 TEST_F(ExeCli, ForceReplacesAReadOnlyOutputAndKeepsItReadOnly) {
