@@ -112,8 +112,16 @@ std::optional<TrackInfoBlock> TrackInfoFor(TrackTags tags) {
   return TrackInfoBlock(tags);
 }
 
-JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
-  const auto started = std::chrono::steady_clock::now();
+// What the encoder is given for one file: the samples, the texts and the settings.
+struct OpenedJob {
+  std::unique_ptr<PcmInput> input;
+  VSSWaveFormat format{};
+  TrackFieldPlan tags;
+  std::optional<TrackInfoBlock> trackInfo;
+  ParamRecord settings;
+};
+
+OpenedJob OpenJob(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
   std::unique_ptr<PcmInput> input =
       ConvertInput(job.testSignalSeconds ? MakeTestSignalInput(*job.testSignalSeconds)
                    : job.raw             ? OpenRawInput(job.input, *job.raw)
@@ -131,48 +139,38 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
         board.Message(FileMessage(job.input, *note));
     }
   }
+  return {std::move(input), format, std::move(tags), std::move(trackInfo), std::move(settings)};
+}
 
-  OutputTarget output(job.output);
-  if (output.IsTerminal()) {
-    return Failed(output.name() + " is a terminal; Ogg Vorbis data belongs in a file or a pipe");
-  }
-  if (job.classFourCC == kFourCC_AOBF && !output.CanSeek()) {
-    return Failed("RIFF output needs a file it can seek in, and " + output.name() + " is none");
-  }
+// Outputs the encoder cannot write into; nothing for the rest.
+std::optional<std::string> RefusalOf(OutputTarget& output, const EncodeJob& job) {
+  if (output.IsTerminal())
+    return output.name() + " is a terminal; Ogg Vorbis data belongs in a file or a pipe";
+  if (job.classFourCC == kFourCC_AOBF && !output.CanSeek())
+    return "RIFF output needs a file it can seek in, and " + output.name() + " is none";
+  return std::nullopt;
+}
 
-  // A stream written in place cannot be changed once written: what is changed after the
-  // encoder is done is encoded into a scratch file first.
-  std::optional<PendingOutput> scratch;
-  if ((tags.rewrite || job.serial) && !output.IsNewFile())
-    scratch.emplace(AddedFieldsScratchPath());
-  File& encoded = scratch ? scratch->file() : output.file();
-
-  HostAudioSource source(*input);
-  FileStream stream(encoded);
-  const double bytesPerSecond = static_cast<double>(format.blockAlign) * format.samplesPerSec;
-  PassProgress progress{&board,
-                        board.StartJob(job.input == "-" ? "standard input" : job.input,
-                                       input->totalBytes(), bytesPerSecond),
-                        &source};
-  FinishOnExit finish(board, progress.job);
-
-  EncoderObject encoder = module.CreateEncoder(job.classFourCC);
+// The encoder's pass from `source` into `stream`; nothing when it went through, else how the job
+// ended.
+std::optional<JobOutcome> RunPass(EncoderObject& encoder, OpenedJob& opened,
+                                  HostAudioSource& source, FileStream& stream,
+                                  PassProgress& progress, PassContext& pass) {
   VSSEncoderCreateInfo create{};
   create.tag = kFourCC_VSSE;
   create.size = sizeof create;
   create.source = &source;
   create.stream = &stream;
-  create.param = settings.get();
-  create.trackInfo = trackInfo ? trackInfo->get() : nullptr;
+  create.param = opened.settings.get();
+  create.trackInfo = opened.trackInfo ? opened.trackInfo->get() : nullptr;
   create.progressProc = &OnProgress;
   create.progressData = reinterpret_cast<std::uintptr_t>(&progress);
 
-  PassContext pass{format, *settings.get(), output.name(), 0, job.conversion.rate.has_value()};
   if (VssULong status = encoder.Create(create); status != 0)
     return Failed(DescribeStatus(status, pass));
   const VssULong status = encoder.ProcessData();
   if (InterruptRequested())
-    return {JobState::Cancelled, {}};
+    return JobOutcome{JobState::Cancelled, {}};
   if (source.failed())
     return Failed(source.failure());
   const bool written = stream.Finish();
@@ -181,12 +179,20 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
     return Failed(DescribeStatus(status, pass));
   if (!written)
     return Failed(DescribeStatus(kStatusStreamFailed, pass));
+  return std::nullopt;
+}
+
+// What is changed after the encoder is done (the serial number, the added fields), then the
+// output into place.
+JobOutcome FinishJob(const EncodeJob& job, OpenedJob& opened, OutputTarget& output, bool scratched,
+                     File& encoded, const FileStream& stream, const HostAudioSource& source,
+                     double bytesPerSecond, std::chrono::steady_clock::time_point started) {
   const bool riff = job.classFourCC == kFourCC_AOBF;
   if (job.serial)
     SetStreamSerial(encoded, riff, *job.serial);
-  if (tags.rewrite)
-    WriteWithAddedFields(encoded, output.file(), tags.fields, *tags.pictures, riff);
-  else if (scratch)
+  if (opened.tags.rewrite)
+    WriteWithAddedFields(encoded, output.file(), opened.tags.fields, *opened.tags.pictures, riff);
+  else if (scratched)
     CopyWholeFile(encoded, output.file());
   // Until the output is in place a request to stop still leaves every existing file as it was.
   if (InterruptRequested())
@@ -194,12 +200,45 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   JobFigures figures;
   figures.output = output.name();
   figures.outputBytes = output.file().Size().value_or(stream.extent());
-  if (format.blockAlign != 0 && format.samplesPerSec != 0)
+  if (opened.format.blockAlign != 0 && opened.format.samplesPerSec != 0)
     figures.audioSeconds = static_cast<double>(source.delivered()) / bytesPerSecond;
   output.Commit();
   figures.elapsedSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return {JobState::Encoded, input->warning().value_or(""), figures};
+  return {JobState::Encoded, opened.input->warning().value_or(""), figures};
+}
+
+JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoard& board) {
+  const auto started = std::chrono::steady_clock::now();
+  OpenedJob opened = OpenJob(module, job, board);
+
+  OutputTarget output(job.output);
+  if (std::optional<std::string> refusal = RefusalOf(output, job))
+    return Failed(*refusal);
+  // A stream written in place cannot be changed once written: what is changed after the
+  // encoder is done is encoded into a scratch file first.
+  std::optional<PendingOutput> scratch;
+  if ((opened.tags.rewrite || job.serial) && !output.IsNewFile())
+    scratch.emplace(AddedFieldsScratchPath());
+  File& encoded = scratch ? scratch->file() : output.file();
+
+  HostAudioSource source(*opened.input);
+  FileStream stream(encoded);
+  const VSSWaveFormat& format = opened.format;
+  const double bytesPerSecond = static_cast<double>(format.blockAlign) * format.samplesPerSec;
+  PassProgress progress{&board,
+                        board.StartJob(job.input == "-" ? "standard input" : job.input,
+                                       opened.input->totalBytes(), bytesPerSecond),
+                        &source};
+  FinishOnExit finish(board, progress.job);
+
+  EncoderObject encoder = module.CreateEncoder(job.classFourCC);
+  PassContext pass{format, *opened.settings.get(), output.name(), 0,
+                   job.conversion.rate.has_value()};
+  if (std::optional<JobOutcome> ended = RunPass(encoder, opened, source, stream, progress, pass))
+    return *ended;
+  return FinishJob(job, opened, output, scratch.has_value(), encoded, stream, source,
+                   bytesPerSecond, started);
 }
 
 }  // namespace
