@@ -301,113 +301,119 @@ std::vector<OptionEntry> OptionTable(const std::string& command) {
 
 }  // namespace
 
-EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
-  const auto table = Join({kCommonOptions, kSettingsOptions, kEncodeOnlyOptions});
-  ParsedArguments parsed = ParseArguments(arguments, table);
-  EncodeOptions options;
-  for (const ParsedOption& option : parsed.options) {
-    if (TakeSettingsOption(option, options.settings, options.riff))
-      continue;
-    switch (option.id) {
-      case kHelp:
-        options.help = true;
-        break;
-      case kConfigDir:
-        options.configDir = option.value;
-        break;
-      case kOutput:
-        options.output = option.value;
-        break;
-      case kQuiet:
-        options.quiet = true;
-        break;
-      case kVerbose:
-        options.verbose = true;
-        break;
-      case kForce:
-        options.force = true;
-        break;
-      case kJobs:
-        options.jobs = ParseJobs(option.value);
-        break;
-      case kNoInputTags:
-        options.inputTags = false;
-        break;
-      case kTestSignal:
-        options.testSignalSeconds = ParseTestSignalSeconds(option.value);
-        break;
-      case kResample:
-        options.resample = ParseResampleRate(option.value);
-        break;
-      case kDownmix:
-        options.downmix = true;
-        break;
-      case kComment:
-        options.tags.push_back(ParseCommentOption(option.value));
-        break;
-      case kPicture:
-        options.pictures.push_back(option.value);
-        break;
-      case kVersion:
-        options.version = true;
-        break;
-      case kSerial:
-        options.serial = ParseSerial(option.value);
-        break;
-      case kNames:
-        if (std::optional<std::string> problem = NamePatternProblem(option.value))
-          throw UsageError("--names: " + *problem);
-        options.nameFormat = option.value;
-        break;
-      case kNameRemove:
-        options.nameRemove = option.value;
-        break;
-      case kNameReplace:
-        options.nameReplace = option.value;
-        break;
-      case kRaw:
-        Raw(options);
-        break;
-      case kRawBits:
-        Raw(options).bits = ParseWhole("--raw-bits", option.value, 8, 32, "8, 16, 24 or 32");
-        if (Raw(options).bits % 8 != 0)
-          throw UsageError("--raw-bits takes 8, 16, 24 or 32, not '" + option.value + "'");
-        break;
-      case kRawChannels:
-        Raw(options).channels =
-            ParseWhole("--raw-chan", option.value, 1, 255, "a channel count from 1 to 255");
-        break;
-      case kRawRate:
-        Raw(options).rate = ParseWhole("--raw-rate", option.value, 1000, 768000,
-                                       "a rate in Hz from 1000 to 768000");
-        break;
-      case kRawEndianness:
-        Raw(options).bigEndian = ParseWhole("--raw-endianness", option.value, 0, 1,
-                                            "0 for little-endian or 1 for big-endian") == 1;
-        break;
-      case kIgnoreLength:
-        options.ignoreLength = true;
-        break;
-      case kInputCharset:
-        if (!IsKnownCharset(option.value))
-          throw UsageError("--input-charset: this system cannot convert from '" + option.value +
-                           "'");
-        options.inputCharset = option.value;
-        break;
-      default: {
-        // The command line arrives in the locale's character set.
-        const auto field = static_cast<TagField>(option.id - kTagFirst);
-        options.tags.push_back({RecordFieldName(field), ArgumentToUtf8(option.value)});
-        // Names are made in the form file names take, which is the command line's own.
-        if (std::optional<std::string>* text = NameTextOf(options.nameTexts, field))
-          *text = option.value;
-      }
+namespace {
+
+// --raw and the options that describe raw samples; false for any other option.
+bool TakeRawOption(const ParsedOption& option, EncodeOptions& options) {
+  switch (option.id) {
+    case kRaw:
+      Raw(options);
+      break;
+    case kRawBits:
+      Raw(options).bits = ParseWhole("--raw-bits", option.value, 8, 32, "8, 16, 24 or 32");
+      if (Raw(options).bits % 8 != 0)
+        throw UsageError("--raw-bits takes 8, 16, 24 or 32, not '" + option.value + "'");
+      break;
+    case kRawChannels:
+      Raw(options).channels =
+          ParseWhole("--raw-chan", option.value, 1, 255, "a channel count from 1 to 255");
+      break;
+    case kRawRate:
+      Raw(options).rate =
+          ParseWhole("--raw-rate", option.value, 1000, 768000, "a rate in Hz from 1000 to 768000");
+      break;
+    case kRawEndianness:
+      Raw(options).bigEndian = ParseWhole("--raw-endianness", option.value, 0, 1,
+                                          "0 for little-endian or 1 for big-endian") == 1;
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// An encode option that is not a setting of the module.
+void TakeEncodeOption(const ParsedOption& option, EncodeOptions& options) {
+  if (TakeRawOption(option, options))
+    return;
+  switch (option.id) {
+    case kHelp:
+      options.help = true;
+      break;
+    case kConfigDir:
+      options.configDir = option.value;
+      break;
+    case kOutput:
+      options.output = option.value;
+      break;
+    case kQuiet:
+      options.quiet = true;
+      break;
+    case kVerbose:
+      options.verbose = true;
+      break;
+    case kForce:
+      options.force = true;
+      break;
+    case kJobs:
+      options.jobs = ParseJobs(option.value);
+      break;
+    case kNoInputTags:
+      options.inputTags = false;
+      break;
+    case kTestSignal:
+      options.testSignalSeconds = ParseTestSignalSeconds(option.value);
+      break;
+    case kResample:
+      options.resample = ParseResampleRate(option.value);
+      break;
+    case kDownmix:
+      options.downmix = true;
+      break;
+    case kComment:
+      options.tags.push_back(ParseCommentOption(option.value));
+      break;
+    case kPicture:
+      options.pictures.push_back(option.value);
+      break;
+    case kVersion:
+      options.version = true;
+      break;
+    case kSerial:
+      options.serial = ParseSerial(option.value);
+      break;
+    case kNames:
+      if (std::optional<std::string> problem = NamePatternProblem(option.value))
+        throw UsageError("--names: " + *problem);
+      options.nameFormat = option.value;
+      break;
+    case kNameRemove:
+      options.nameRemove = option.value;
+      break;
+    case kNameReplace:
+      options.nameReplace = option.value;
+      break;
+    case kIgnoreLength:
+      options.ignoreLength = true;
+      break;
+    case kInputCharset:
+      if (!IsKnownCharset(option.value))
+        throw UsageError("--input-charset: this system cannot convert from '" + option.value + "'");
+      options.inputCharset = option.value;
+      break;
+    default: {
+      // The command line arrives in the locale's character set.
+      const auto field = static_cast<TagField>(option.id - kTagFirst);
+      options.tags.push_back({RecordFieldName(field), ArgumentToUtf8(option.value)});
+      // Names are made in the form file names take, which is the command line's own.
+      if (std::optional<std::string>* text = NameTextOf(options.nameTexts, field))
+        *text = option.value;
     }
   }
-  LimitsFollowTheRange(options.settings);
-  options.inputs = std::move(parsed.operands);
-  if (options.help || options.version)
-    return options;
+}
+
+// What a command line of inputs and outputs cannot ask for together.
+void CheckEncodeInputs(const EncodeOptions& options) {
   if (options.InputCount() == 0)
     throw UsageError("encode needs at least one input file, or --test-signal SECONDS");
   if (options.output && options.InputCount() > 1 && (*options.output == "-")) {
@@ -421,6 +427,22 @@ EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
     if (input == "-" && !options.output && !options.nameFormat)
       throw UsageError("reading standard input needs -o FILE");
   }
+}
+
+}  // namespace
+
+EncodeOptions ParseEncodeOptions(std::span<const std::string> arguments) {
+  const auto table = Join({kCommonOptions, kSettingsOptions, kEncodeOnlyOptions});
+  ParsedArguments parsed = ParseArguments(arguments, table);
+  EncodeOptions options;
+  for (const ParsedOption& option : parsed.options) {
+    if (!TakeSettingsOption(option, options.settings, options.riff))
+      TakeEncodeOption(option, options);
+  }
+  LimitsFollowTheRange(options.settings);
+  options.inputs = std::move(parsed.operands);
+  if (!options.help && !options.version)
+    CheckEncodeInputs(options);
   return options;
 }
 
