@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ansi_code_page.h"
 #include "framework/host_control.h"
 #include "settings_folder.h"
 #include "vss/core.h"
@@ -22,6 +23,41 @@ bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
+// Host paths are in the ANSI code page, where the second byte of a two-byte character may be
+// 0x5C ('\' in ASCII, as in 表 or ソ of code page 932): a walk over the path steps over whole
+// characters, so that such a byte is never taken for a separator.
+const char* NextCharacter(const char* p) {
+  if (rorovidu::host::IsAnsiLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
+    return p + 2;
+  return p + 1;
+}
+
+// Where the name after the last separator begins.
+std::size_t NameOffset(const char* path) {
+  std::size_t offset = 0;
+  for (const char* p = path; *p != '\0'; p = NextCharacter(p)) {
+    if (IsSeparator(*p))
+      offset = static_cast<std::size_t>(p - path) + 1;
+  }
+  return offset;
+}
+
+// The folder without separators at its end; a folder of separators alone keeps its first.
+void DropTrailingSeparators(std::string& folder) {
+  std::size_t kept = 0;
+  for (const char* p = folder.c_str(); *p != '\0';) {
+    const char* next = NextCharacter(p);
+    if (!IsSeparator(*p) || kept == 0)
+      kept = static_cast<std::size_t>(next - folder.c_str());
+    p = next;
+  }
+  folder.resize(kept);
+}
+
+bool EndsInSeparator(const std::string& folder) {
+  return !folder.empty() && NameOffset(folder.c_str()) == folder.size();
+}
+
 std::optional<std::string> SettingsFolder() {
   std::optional<std::string> folder;
   {
@@ -30,10 +66,8 @@ std::optional<std::string> SettingsFolder() {
   }
   if (!folder)
     folder = rorovidu::host::DefaultSettingsFolder();
-  if (folder) {
-    while (folder->size() > 1 && IsSeparator(folder->back()))
-      folder->pop_back();
-  }
+  if (folder)
+    DropTrailingSeparators(*folder);
   return folder;
 }
 
@@ -57,8 +91,7 @@ VssULong CoreGetModulePath(char* buffer, VssULong capacity) {
   std::optional<std::string> folder = SettingsFolder();
   if (!folder)
     return VSS_FAIL;
-  std::string path =
-      !folder->empty() && IsSeparator(folder->back()) ? *folder : *folder + kPathSeparator;
+  std::string path = EndsInSeparator(*folder) ? *folder : *folder + kPathSeparator;
   path += kHostFileName;
   if (path.size() + 1 > capacity)
     return VSS_ERR_BAD_SIZE;
@@ -71,12 +104,7 @@ VssULong CoreGetModulePath(char* buffer, VssULong capacity) {
 VssULong CoreSplitPath(const char* path, VssULong* offset, void* /*reserved*/) {
   if (path == nullptr || offset == nullptr)
     return VSS_ERR_BAD_PARAM;
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (IsSeparator(*p))
-      name = p + 1;
-  }
-  *offset = static_cast<VssULong>(name - path);
+  *offset = static_cast<VssULong>(NameOffset(path));
   return VSS_OK;
 }
 

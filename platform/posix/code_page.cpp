@@ -1,49 +1,27 @@
 #if !defined(_WIN32)
 #include "code_page.h"
 
-#include <iconv.h>
-#include <langinfo.h>
+#include <string>
 
-#include <cstring>
-#include <mutex>
-
+#include "framework/ansi_charset.h"
 #include "platform/win_text.h"
 
 namespace {
 
 constexpr UINT kThreadAnsiCodePage = 3;
 
-// The one choice a host makes; guarded because nothing stops a host from changing its mind
-// while an encoder on another thread converts.
-std::mutex chosenMutex;
-std::string chosenCharset;
-
-// glibc names the plain C locale's character set this way; a host in that locale has made no
-// choice, and its texts are far more likely UTF-8 than 7-bit ASCII.
-bool IsUnchosenLocaleCharset(const char* codeset) {
-  return codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
-}
-
-std::string LocaleCharset() {
-  const char* codeset = nl_langinfo(CODESET);
-  return IsUnchosenLocaleCharset(codeset) ? std::string("UTF-8") : std::string(codeset);
-}
-
+// The host's core library holds the choice, so that it and every module of the process walk
+// and convert host texts in the same character set.
 std::string AnsiCharset() {
-  {
-    std::lock_guard lock(chosenMutex);
-    if (!chosenCharset.empty())
-      return chosenCharset;
+  // Room for a name one character longer than the first answer, should the host change its
+  // choice in between; a name that no longer fits reads as empty and is asked for again.
+  for (;;) {
+    std::string name(CoreAnsiCharset(nullptr, 0) + 2, '\0');
+    CoreAnsiCharset(name.data(), static_cast<VssULong>(name.size()));
+    name.resize(std::char_traits<char>::length(name.c_str()));
+    if (!name.empty())
+      return name;
   }
-  return LocaleCharset();
-}
-
-bool IconvKnows(const char* charset) {
-  iconv_t probe = iconv_open("UTF-16LE", charset);
-  if (probe == reinterpret_cast<iconv_t>(-1))
-    return false;
-  iconv_close(probe);
-  return true;
 }
 
 }  // namespace
@@ -69,11 +47,6 @@ std::string AnsiCodePageCharset() {
 }
 
 bool SetAnsiCodePage(const char* iconvCharset) {
-  const bool reset = iconvCharset == nullptr || *iconvCharset == '\0';
-  if (!reset && !IconvKnows(iconvCharset))
-    return false;
-  std::lock_guard lock(chosenMutex);
-  chosenCharset = reset ? std::string() : std::string(iconvCharset);
-  return true;
+  return CoreSetAnsiCharset(iconvCharset);
 }
 #endif

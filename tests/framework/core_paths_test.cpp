@@ -12,6 +12,12 @@
 #include <ostream>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+
+#include "framework/ansi_charset.h"
+#endif
+
 #include "framework/host_control.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
@@ -41,6 +47,47 @@ INSTANTIATE_TEST_SUITE_P(Paths, CoreSplitPathTest,
                                            SplitCase{"dir/sub\\mixed", 8},
                                            SplitCase{"plain.cfg", 0}, SplitCase{"", 0},
                                            SplitCase{"/", 1}, SplitCase{"folder/", 7}));
+
+// Host paths in code page 932, where many two-byte characters end in 0x5C, the byte of '\':
+// 表 95 5C, ソ 83 5C, 予 97 5C, 能 94 5C, 十 8F 5C; 設定 90 DD 92 E8; ｱ B1 is one byte.
+class InCodePage932 {
+ public:
+  InCodePage932() {
+#if defined(_WIN32)
+    // The test prefix runs as a Japanese Windows; on any other the cases mean nothing.
+    EXPECT_EQ(GetACP(), 932u);
+#else
+    EXPECT_TRUE(CoreSetAnsiCharset("CP932"));
+#endif
+  }
+  ~InCodePage932() {
+#if !defined(_WIN32)
+    CoreSetAnsiCharset(nullptr);
+#endif
+  }
+  InCodePage932(const InCodePage932&) = delete;
+  InCodePage932& operator=(const InCodePage932&) = delete;
+};
+
+class CoreSplitPathInCodePage932 : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CoreSplitPathInCodePage932, NeverSplitsInsideACharacter) {
+  const InCodePage932 codePage;
+  VssULong offset = 0xDEADu;
+  EXPECT_EQ(CoreSplitPath(GetParam().path, &offset, nullptr), VSS_OK);
+  EXPECT_EQ(offset, GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CoreSplitPathInCodePage932,
+                         ::testing::Values(SplitCase{"C:\\a\\\x83\x5C.txt", 5},  // C:\a\ソ.txt
+                                           SplitCase{"C:\\\x95\x5C\\x", 6},      // C:\表\x
+                                           SplitCase{"C:\\d\\\x90\xDD\x92\xE8\x95\x5C",
+                                                     5},                      // C:\d\設定表
+                                           SplitCase{"/tmp/\x8F\x5C", 5},     // /tmp/十
+                                           SplitCase{"\x97\x5C\x94\x5C", 0},  // 予能
+                                           SplitCase{"\x95\x5C\\", 3},        // 表 and a real '\'
+                                           SplitCase{"\xB1\\x", 2},    // ｱ\x: ｱ is one byte
+                                           SplitCase{"a\\\x95", 2}));  // a lead byte cut off
 
 // Sets an environment variable for one test and puts the old value back afterwards.
 class ScopedEnv {
@@ -153,6 +200,32 @@ TEST_F(CoreModulePathTest, DefaultFollowsTheEnvironmentInOrder) {
   }
 }
 #endif
+
+bool IsFolder(const std::string& path) {
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+// A folder whose name ends in such a character keeps the separator before the host's file, and
+// with separators after it loses them but not the character.
+TEST_F(CoreModulePathTest, FolderEndingInATrailByteOf0x5CKeepsItsSeparator) {
+  const InCodePage932 codePage;
+  const char sep[] = {support::kHostPathSeparator, '\0'};
+  for (const char* last : {"\x95\x5C", "\x83\x5C", "\x97\x5C", "\x94\x5C", "\x8F\x5C"}) {
+    const std::string folder = root() + sep + "\x90\xDD\x92\xE8" + last;
+    SCOPED_TRACE(testing::PrintToString(folder));
+    for (const std::string& given : {folder, folder + sep, folder + sep + sep}) {
+      CoreSetSettingsFolder(given.c_str());
+      EXPECT_EQ(ModulePath(), folder + sep + "rorovidu");
+      EXPECT_TRUE(IsFolder(folder));
+    }
+  }
+}
 
 TEST_F(CoreModulePathTest, TooSmallBufferGetsAnEmptyString) {
   const std::string folder = root() + "/fit";

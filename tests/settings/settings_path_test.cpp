@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/host_control.h"
+#include "platform/win_text.h"
 #include "settings/encoder_cfg.h"
 #include "support/temp_settings_folder.h"
 #include "vss/core.h"
@@ -85,6 +86,37 @@ TEST(SettingsPath, TooLongHostPathNeverFallsBackToTheWorkingFolder) {
   rorovidu::WriteEncoderCfg(*param);
   EXPECT_EQ(work.readCfg(), "[aotuvEncoder]\r\nBitrate=64\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1);
+}
+
+// A folder named in code page 932 whose last character ends in 0x5C, the byte of '\': the
+// settings are read from the file inside it, and OK writes them there, not beside the folder
+// under a name that runs the folder's into the file's.
+TEST(SettingsPath, FolderNamedInCodePage932HoldsTheFile) {
+  ASSERT_TRUE(SetAnsiCodePage("CP932"));
+  support::TempSettingsFolder base;
+  // 新規フォルダ, then 表 95 5C, ソ 83 5C, 予 97 5C, 能 94 5C or 十 8F 5C.
+  const std::string stem = "\x90\x56\x8B\x4B\x83\x74\x83\x48\x83\x8B\x83\x5F";
+  for (const char* last : {"\x95\x5C", "\x83\x5C", "\x97\x5C", "\x94\x5C", "\x8F\x5C"}) {
+    const std::string folder = support::InFolder(base.path(), stem + last);
+    SCOPED_TRACE(testing::PrintToString(folder));
+    CoreSetSettingsFolder(folder.c_str());
+    rorovidu::BuildSettingsPath();
+    const std::string cfg = support::InFolder(folder, "Encoder.cfg");
+    ASSERT_EQ(std::string(rorovidu::settingsPath), cfg);
+
+    support::WriteFileBytes(cfg, "[aotuvEncoder]\r\nBitrate=64\r\n");
+    std::unique_ptr<VorbisEncParam, void (*)(void*)> param(rorovidu::ReadEncoderCfg(), CoreFree);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(param->Bitrate, 64) << "the file inside the folder was not read";
+
+    param->Bitrate = 192;
+    param->MaxBitrate = 192;
+    rorovidu::WriteEncoderCfg(*param);
+    EXPECT_NE(support::ReadFileBytes(cfg).find("Bitrate=192\r\n"), std::string::npos);
+  }
+  // Only the five folders: no settings file ran into the folder above them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(base.path()), fs::directory_iterator()), 5);
+  ASSERT_TRUE(SetAnsiCodePage(nullptr));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 extern "C" {
 // Chooses the host's settings folder; null goes back to the default ($ROROVIDU_CONFIG_DIR, else
 // $XDG_CONFIG_HOME/rorovidu, else ~/.config/rorovidu). CoreGetModulePath creates it when missing.
+// The folder is a host text: bytes in the ANSI code page, as every path a module is given (on
+// Windows the system's, CP_ACP, the bytes the A functions take; elsewhere the file name's own
+// bytes, read in the character set of framework/ansi_charset.h where a path is walked).
 RKLIBCORE_API void CoreSetSettingsFolder(const char* folder);
 // Makes the core heap (CoreAlloc and Class_VCOM::operator new) answer null once `successes`
 // more allocations have succeeded; -1 turns the fault off again.
