@@ -18,9 +18,10 @@ for profile in "$@"; do
                     libx11-dev clang-14 libclang-rt-14-dev valgrind clang-format-14) ;;
     bench) packages+=(libbenchmark-dev ffmpeg vorbis-tools time jq hyperfine valgrind) ;;
     # The 32-bit Windows target: cross compilers, Wine to run what they build and a display for
-    # the dialog.
+    # the dialog, with a font made to the widths of the one its template names.
     windows) packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
                         wine wine32:i386 locales xvfb xauth xdotool imagemagick ffmpeg vorbis-tools
+                        fonts-horai-umefont
                         # clang in its MSVC mode and lld: the classes in Microsoft's C++ ABI.
                         clang-14 lld-14)
              add_i386=yes ;;

@@ -31,17 +31,23 @@ mkdir -p "$prefix"
   export LC_ALL="$locale"
   if [ ! -f "$prefix/system.reg" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
-    # The dialog's font has no Wine counterpart; without a substitute its Japanese texts show as
-    # empty boxes. regedit reads UTF-16 with a byte-order mark.
-    reg="$prefix/rorovidu-fonts.reg"
-    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/windows-fonts.reg"; } >"$reg"
-    wine regedit /S "$reg" </dev/null >/dev/null 2>&1 9>&-
     wineserver -w 9>&-
   fi
   # Status 0 only when no server was running, so only then are the services started.
   # The helpers must not inherit the lock either, or it would be held for as long as they live.
   if wineserver -p300 </dev/null >/dev/null 2>&1 9>&-; then
     wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  fi
+  # The dialog's font has no Wine counterpart; without a substitute its Japanese texts show as
+  # empty boxes. regedit reads UTF-16 with a byte-order mark. The prefix keeps the copy it took,
+  # so that a prefix made before the substitutes changed takes the new ones. The server runs by
+  # now and keeps what regedit tells it.
+  reg="$prefix/rorovidu-fonts.reg"
+  if ! { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/windows-fonts.reg"; } |
+      cmp -s - "$reg"; then
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/windows-fonts.reg"; } >"$reg.new"
+    wine regedit /S "$reg.new" </dev/null >/dev/null 2>&1 9>&-
+    mv "$reg.new" "$reg"
   fi
 } 9>"$prefix.lock"
 
