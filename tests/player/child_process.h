@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +38,7 @@ class Child {
   struct Setup {
     std::string stdinPath = "/dev/null";
     bool stdinPipe = false;
-    std::vector<std::string> environment;  // "NAME=value", added to the test's own
+    std::vector<std::string> environment;  // "NAME=value", in place of the test's own
     std::string stdoutPath;                // empty: caught for Result::out
   };
 
@@ -63,9 +64,18 @@ class Child {
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // An entry of the setup replaces the test's own of that name: with both, the child reads the
+    // first, and "DISPLAY=" would not take the display away from a test run under Xvfb.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      environment.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string inherited = *entry;
+      const std::string name = inherited.substr(0, inherited.find('=') + 1);
+      const bool replaced =
+          std::any_of(setup.environment.begin(), setup.environment.end(),
+                      [&](const std::string& given) { return given.rfind(name, 0) == 0; });
+      if (!replaced)
+        environment.push_back(inherited);
+    }
     environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
     std::vector<char*> argv;
     for (const std::string& argument : command)
