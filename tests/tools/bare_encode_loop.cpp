@@ -22,10 +22,11 @@
 
 #include "inputs/pcm_input.h"
 #include "inputs/test_signal_input.h"
+#include "vorbis_encode_loop.h"
 
 namespace {
 
-constexpr int kFramesPerRead = 1024;
+using namespace encodeloop;
 
 struct Options {
   bool managed = false;
@@ -51,45 +52,6 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// Each libvorbis and libogg object, cleared on every path out.
-struct Library {
-  vorbis_info info{};
-  vorbis_comment comment{};
-  vorbis_dsp_state dsp{};
-  vorbis_block block{};
-  ogg_stream_state stream{};
-  bool infoReady = false, commentReady = false, dspReady = false, blockReady = false;
-  bool streamReady = false;
-  ~Library() {
-    if (streamReady)
-      ogg_stream_clear(&stream);
-    if (blockReady)
-      vorbis_block_clear(&block);
-    if (dspReady)
-      vorbis_dsp_clear(&dsp);
-    if (commentReady)
-      vorbis_comment_clear(&comment);
-    if (infoReady)
-      vorbis_info_clear(&info);
-  }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok)
-    throw std::runtime_error(what);
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-void WritePage(std::FILE* out, const ogg_page& page) {
-  Check(std::fwrite(page.header, 1, page.header_len, out) == std::size_t(page.header_len) &&
-            std::fwrite(page.body, 1, page.body_len, out) == std::size_t(page.body_len),
-        "cannot write the output");
-}
-
 void SetUp(Library& lib, const Options& options, int channels, long rate) {
   vorbis_info_init(&lib.info);
   lib.infoReady = true;
@@ -99,40 +61,7 @@ void SetUp(Library& lib, const Options& options, int channels, long rate) {
                                         static_cast<long>(options.value * 1000), -1)
           : vorbis_encode_setup_vbr(&lib.info, channels, rate, static_cast<float>(options.value));
   Check(setup == 0 && vorbis_encode_setup_init(&lib.info) == 0, "libvorbis refused the mode");
-  vorbis_comment_init(&lib.comment);
-  lib.commentReady = true;
-  Check(vorbis_analysis_init(&lib.dsp, &lib.info) == 0, "vorbis_analysis_init failed");
-  lib.dspReady = true;
-  Check(vorbis_block_init(&lib.dsp, &lib.block) == 0, "vorbis_block_init failed");
-  lib.blockReady = true;
-  Check(ogg_stream_init(&lib.stream, 1) == 0, "ogg_stream_init failed");
-  lib.streamReady = true;
-}
-
-void WriteHeaders(Library& lib, std::FILE* out) {
-  ogg_packet identification, comment, setup;
-  Check(vorbis_analysis_headerout(&lib.dsp, &lib.comment, &identification, &comment, &setup) == 0,
-        "vorbis_analysis_headerout failed");
-  ogg_stream_packetin(&lib.stream, &identification);
-  ogg_stream_packetin(&lib.stream, &comment);
-  ogg_stream_packetin(&lib.stream, &setup);
-  ogg_page page;
-  while (ogg_stream_flush(&lib.stream, &page) != 0)
-    WritePage(out, page);
-}
-
-void WriteBlocks(Library& lib, std::FILE* out) {
-  ogg_packet packet;
-  ogg_page page;
-  while (vorbis_analysis_blockout(&lib.dsp, &lib.block) == 1) {
-    vorbis_analysis(&lib.block, nullptr);
-    vorbis_bitrate_addblock(&lib.block);
-    while (vorbis_bitrate_flushpacket(&lib.dsp, &packet) == 1) {
-      ogg_stream_packetin(&lib.stream, &packet);
-      while (ogg_stream_pageout(&lib.stream, &page) != 0)
-        WritePage(out, page);
-    }
-  }
+  StartAnalysis(lib);
 }
 
 // Row n-1: the Vorbis channel of each WAVE channel (FL FR FC LFE BL BR SL SR, as the speaker mask
