@@ -82,12 +82,14 @@ TEST_F(AcrossMachines, InputsSentAndOutputsReturnedThroughALogin) {
   playertest::WriteBytes(ssh, playertest::Bytes(script.begin(), script.end()));
   fs::permissions(ssh, fs::perms::owner_all);
   // rsync 3.2.4 and later quote names for the remote shell themselves, and parallel quotes them
-  // too; the older way of passing them keeps a name with a space one name.
+  // too; the older way of passing them keeps a name with a space one name. parallel quotes for
+  // the login shell that SHELL names, so it must name the stand-in's sh: a test run with SHELL
+  // unset or naming zsh would otherwise split those names on the "remote" side.
   Result run = InLibrary("parallel --will-cite --ssh '" + ssh +
                              "' -S 2/second-machine --transferfile {} --return {.}.ogg --cleanup "
                              "--env ROROVIDU_VORBIS_CPU " +
                              Encode() + " :::" + Inputs(),
-                         {"RSYNC_OLD_ARGS=1", "ROROVIDU_VORBIS_CPU=baseline"});
+                         {"RSYNC_OLD_ARGS=1", "ROROVIDU_VORBIS_CPU=baseline", "SHELL=/bin/sh"});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   ExpectEveryOutput();
   // --cleanup took the copies away again, and the folders made for them.
