@@ -128,7 +128,14 @@ class PlayerCli : public testing::Test {
     return child.Wait();
   }
 
+  // Tools such as flac convert the texts they are given from the locale's character set, and the
+  // tests give them UTF-8: a run from a bare environment (C locale) would turn them into '#'.
   Result RunTool(std::vector<std::string> command, Child::Setup setup = {}) {
+    const bool localeGiven =
+        std::any_of(setup.environment.begin(), setup.environment.end(),
+                    [](const std::string& entry) { return entry.starts_with("LC_ALL="); });
+    if (!localeGiven)
+      setup.environment.push_back("LC_ALL=C.UTF-8");
     Child child(command, root_ + "/tool", setup);
     return child.Wait();
   }
