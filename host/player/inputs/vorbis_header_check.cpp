@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/ogg_packet_reader.h"
+
 namespace player {
 namespace {
 
@@ -14,60 +16,32 @@ constexpr std::size_t kPiece = 64 * 1024;
 // judge.
 constexpr std::uint64_t kMostRead = std::uint64_t{1} << 31;
 
-class HeaderReader {
+// libvorbis's records of what the headers hold, kept only to be filled.
+class VorbisHeaders {
  public:
-  HeaderReader() {
-    ogg_sync_init(&sync_);
+  VorbisHeaders() {
     vorbis_info_init(&info_);
     vorbis_comment_init(&comment_);
   }
-  ~HeaderReader() {
+  ~VorbisHeaders() {
     vorbis_comment_clear(&comment_);
     vorbis_info_clear(&info_);
-    if (streamStarted_)
-      ogg_stream_clear(&stream_);
-    ogg_sync_clear(&sync_);
   }
-  HeaderReader(const HeaderReader&) = delete;
-  HeaderReader& operator=(const HeaderReader&) = delete;
+  VorbisHeaders(const VorbisHeaders&) = delete;
+  VorbisHeaders& operator=(const VorbisHeaders&) = delete;
 
-  void Feed(const std::uint8_t* bytes, std::size_t length) {
-    char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(length));
-    std::memcpy(buffer, bytes, length);
-    ogg_sync_wrote(&sync_, static_cast<long>(length));
-  }
-
-  // Nothing while more is needed; "" once the three headers are read whole; else the problem.
-  std::optional<std::string> Take() {
-    static constexpr const char* kNames[] = {"identification", "comment", "setup"};
-    ogg_page page;
-    while (ogg_sync_pageout(&sync_, &page) == 1) {
-      if (!streamStarted_) {
-        ogg_stream_init(&stream_, ogg_page_serialno(&page));
-        streamStarted_ = true;
-      }
-      if (ogg_page_serialno(&page) != stream_.serialno)
-        continue;
-      ogg_stream_pagein(&stream_, &page);
-      ogg_packet packet;
-      int got;
-      while ((got = ogg_stream_packetout(&stream_, &packet)) != 0) {
-        if (got < 0 || vorbis_synthesis_headerin(&info_, &comment_, &packet) != 0)
-          return std::string("its ") + kNames[headers_] + " header is damaged";
-        if (++headers_ == 3)
-          return std::string();
-      }
-    }
-    return std::nullopt;
+  bool Take(const OggPacket& packet) {
+    ogg_packet raw{};
+    raw.packet = const_cast<unsigned char*>(packet.bytes.data());
+    raw.bytes = static_cast<long>(packet.bytes.size());
+    raw.b_o_s = packet.beginsStream ? 1 : 0;
+    raw.packetno = static_cast<ogg_int64_t>(packet.number);
+    return vorbis_synthesis_headerin(&info_, &comment_, &raw) == 0;
   }
 
  private:
-  ogg_sync_state sync_{};
-  ogg_stream_state stream_{};
   vorbis_info info_{};
   vorbis_comment comment_{};
-  bool streamStarted_ = false;
-  int headers_ = 0;
 };
 
 // The first page opens a stream whose first packet is a Vorbis identification header.
@@ -81,24 +55,29 @@ bool OpensVorbisStream(const std::vector<std::uint8_t>& head) {
 }  // namespace
 
 std::optional<std::string> VorbisHeaderProblem(RandomAccessInput& input) {
-  std::vector<std::uint8_t> piece(kPiece);
-  piece.resize(input.ReadAt(0, piece.data(), piece.size()));
-  if (!OpensVorbisStream(piece))
+  static constexpr const char* kNames[] = {"identification", "comment", "setup"};
+  std::vector<std::uint8_t> head(kPiece);
+  head.resize(input.ReadAt(0, head.data(), head.size()));
+  if (!OpensVorbisStream(head))
     return std::nullopt;
-  HeaderReader reader;
-  std::uint64_t read = 0;
-  while (!piece.empty() && read < kMostRead) {
-    reader.Feed(piece.data(), piece.size());
-    read += piece.size();
-    if (std::optional<std::string> problem = reader.Take())
-      return problem->empty() ? std::nullopt
-                              : std::optional<std::string>("damaged Ogg Vorbis file: " + *problem);
-    piece.resize(kPiece);
-    piece.resize(input.ReadAt(read, piece.data(), piece.size()));
+  OggPacketReader reader;
+  reader.Feed(head);
+  const OggPacketReader::Source source = [&](std::uint8_t* buffer, std::size_t length) {
+    return input.ReadAt(reader.fed(), buffer, length);
+  };
+  VorbisHeaders headers;
+  for (int header = 0; header < 3; ++header) {
+    const std::optional<OggPacket> packet = reader.NextFrom(source, kMostRead);
+    if (!packet) {
+      if (reader.fed() >= kMostRead)
+        return std::nullopt;
+      return "damaged Ogg Vorbis file: its headers are cut short, or the pages holding them "
+             "damaged";
+    }
+    if (packet->afterHole || !headers.Take(*packet))
+      return std::string("damaged Ogg Vorbis file: its ") + kNames[header] + " header is damaged";
   }
-  if (read >= kMostRead)
-    return std::nullopt;
-  return "damaged Ogg Vorbis file: its headers are cut short, or the pages holding them damaged";
+  return std::nullopt;
 }
 
 }  // namespace player

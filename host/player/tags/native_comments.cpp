@@ -1,67 +1,18 @@
 #include "native_comments.h"
 
-#include <ogg/ogg.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "comment_packet.h"
+#include "formats/ogg_packet_reader.h"
 #include "tags/picture_field.h"
 
 namespace player {
 namespace {
 
-constexpr std::size_t kPiece = 64 * 1024;
 // Comment headers with pictures are large, but a damaged length is stopped here.
 constexpr std::uint64_t kLargestComments = std::uint64_t{1} << 32;
-
-class OggReader {
- public:
-  OggReader() { ogg_sync_init(&sync_); }
-  ~OggReader() {
-    ogg_sync_clear(&sync_);
-    if (streamStarted_)
-      ogg_stream_clear(&stream_);
-  }
-  OggReader(const OggReader&) = delete;
-  OggReader& operator=(const OggReader&) = delete;
-
-  void Feed(const std::uint8_t* bytes, std::size_t length) {
-    char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(length));
-    std::memcpy(buffer, bytes, length);
-    ogg_sync_wrote(&sync_, static_cast<long>(length));
-  }
-
-  // The fields of the second packet of the first logical stream, once it is whole; read where
-  // libogg holds it, with no copy of it made.
-  std::optional<std::optional<CommentFields>> SecondPacketFields() {
-    ogg_page page;
-    while (ogg_sync_pageout(&sync_, &page) == 1) {
-      if (!streamStarted_) {
-        ogg_stream_init(&stream_, ogg_page_serialno(&page));
-        streamStarted_ = true;
-      }
-      if (ogg_page_serialno(&page) != stream_.serialno)
-        continue;
-      ogg_stream_pagein(&stream_, &page);
-      ogg_packet packet;
-      while (ogg_stream_packetout(&stream_, &packet) == 1) {
-        if (++packets_ == 2) {
-          return FieldsOfCommentPacket(
-              {packet.packet, static_cast<std::size_t>(std::max(packet.bytes, 0L))});
-        }
-      }
-    }
-    return std::nullopt;
-  }
-
- private:
-  ogg_sync_state sync_{};
-  ogg_stream_state stream_{};
-  bool streamStarted_ = false;
-  int packets_ = 0;
-};
 
 std::uint32_t BigEndian24(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
@@ -134,19 +85,17 @@ std::optional<CommentFields> ReadFlacTags(File& file) {
 }  // namespace
 
 std::optional<CommentFields> ReadOggCommentFields(File& file, std::uint64_t mostRead) {
-  std::vector<std::uint8_t> piece(kPiece);
-  OggReader reader;
-  for (std::uint64_t read = 0; read < mostRead;) {
-    piece.resize(kPiece);
-    piece.resize(file.Read(piece.data(), piece.size()));
-    if (piece.empty())
+  OggPacketReader reader;
+  const OggPacketReader::Source source = [&](std::uint8_t* buffer, std::size_t length) {
+    return file.Read(buffer, length);
+  };
+  std::optional<OggPacket> packet;
+  for (int number = 0; number < 2; ++number) {
+    packet = reader.NextFrom(source, mostRead);
+    if (!packet)
       return std::nullopt;
-    read += piece.size();
-    reader.Feed(piece.data(), piece.size());
-    if (auto fields = reader.SecondPacketFields())
-      return std::move(*fields);
   }
-  return std::nullopt;
+  return FieldsOfCommentPacket(packet->bytes);
 }
 
 std::optional<CommentFields> ReadNativeComments(const std::string& path) {
