@@ -46,6 +46,7 @@ class PacketReader {
     at_ += *length;
     return text;
   }
+  std::span<const std::uint8_t> Rest() const { return bytes_.subspan(at_); }
   std::optional<std::uint8_t> Byte() {
     if (at_ >= bytes_.size())
       return std::nullopt;
@@ -103,12 +104,9 @@ std::vector<std::uint8_t> BuildCommentPacket(const CommentPacket& packet) {
   return out;
 }
 
-std::optional<CommentFields> FieldsOfCommentPacket(std::span<const std::uint8_t> packet) {
-  if (packet.size() < kCommentMagic.size() ||
-      !std::equal(kCommentMagic.begin(), kCommentMagic.end(), packet.begin()))
-    return std::nullopt;
-  PacketReader reader(packet);
-  reader.Skip(kCommentMagic.size());
+std::optional<CommentFields> FieldsOfCommentList(std::span<const std::uint8_t> list,
+                                                 std::span<const std::uint8_t>* rest) {
+  PacketReader reader(list);
   const auto vendor = reader.TextView();
   const auto count = reader.Word();
   if (!vendor || !count)
@@ -123,8 +121,19 @@ std::optional<CommentFields> FieldsOfCommentPacket(std::span<const std::uint8_t>
       continue;
     fields.push_back({std::string(text->substr(0, equals)), std::string(text->substr(equals + 1))});
   }
-  const auto framing = reader.Byte();
-  if (!framing || (*framing & 1) == 0)
+  if (rest != nullptr)
+    *rest = reader.Rest();
+  return fields;
+}
+
+std::optional<CommentFields> FieldsOfCommentPacket(std::span<const std::uint8_t> packet) {
+  if (packet.size() < kCommentMagic.size() ||
+      !std::equal(kCommentMagic.begin(), kCommentMagic.end(), packet.begin()))
+    return std::nullopt;
+  std::span<const std::uint8_t> rest;
+  std::optional<CommentFields> fields =
+      FieldsOfCommentList(packet.subspan(kCommentMagic.size()), &rest);
+  if (!fields || rest.empty() || (rest.front() & 1) == 0)
     return std::nullopt;
   return fields;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <string_view>
 
 #include "comment_packet.h"
 #include "formats/ogg_packet_reader.h"
@@ -41,8 +44,8 @@ bool PassFlacMarker(File& file) {
   return std::memcmp(head.data(), "fLaC", 4) == 0;
 }
 
-// The VORBIS_COMMENT block is a comment header without its packet type and framing bit; a
-// PICTURE block is what a picture field holds in base64.
+// The VORBIS_COMMENT block is the comment list alone; a PICTURE block is what a picture field
+// holds in base64.
 std::optional<CommentFields> ReadFlacTags(File& file) {
   if (!PassFlacMarker(file))
     return std::nullopt;
@@ -57,12 +60,10 @@ std::optional<CommentFields> ReadFlacTags(File& file) {
     const std::uint32_t length = BigEndian24(head + 1);
     const int type = head[0] & 0x7F;
     if (type == 4) {
-      block.assign({3, 'v', 'o', 'r', 'b', 'i', 's'});
-      block.resize(block.size() + length);
-      if (!ReadExact(file, block.data() + 7, length))
+      block.resize(length);
+      if (!ReadExact(file, block.data(), length))
         return std::nullopt;
-      block.push_back(1);
-      std::optional<CommentFields> comments = FieldsOfCommentPacket(block);
+      std::optional<CommentFields> comments = FieldsOfCommentList(block);
       if (!comments)
         return std::nullopt;
       fields = std::move(*comments);
@@ -82,6 +83,78 @@ std::optional<CommentFields> ReadFlacTags(File& file) {
   return fields;
 }
 
+// The codecs of Ogg that keep their comments as Vorbis does, known by their first packet.
+enum class OggCodec { Vorbis, Opus, Speex, Flac };
+
+bool Starts(std::span<const std::uint8_t> bytes, std::string_view magic) {
+  return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
+}
+
+std::optional<OggCodec> CodecOpening(std::span<const std::uint8_t> packet) {
+  if (Starts(packet, "\x01vorbis"))
+    return OggCodec::Vorbis;
+  if (Starts(packet, "OpusHead"))
+    return OggCodec::Opus;
+  if (Starts(packet, "Speex   "))
+    return OggCodec::Speex;
+  // The FLAC mapping: its own magic and version, a count of header packets, then the stream's
+  // own marker.
+  if (Starts(packet,
+             "\x7F"
+             "FLAC") &&
+      Starts(packet.subspan(std::min<std::size_t>(packet.size(), 9)), "fLaC"))
+    return OggCodec::Flac;
+  return std::nullopt;
+}
+
+struct FlacBlock {
+  int type;
+  bool last;
+  std::span<const std::uint8_t> body;
+};
+
+// A metadata block filling one packet of the FLAC mapping; nothing when its length passes the
+// packet's end.
+std::optional<FlacBlock> FlacBlockOf(std::span<const std::uint8_t> packet) {
+  if (packet.size() < 4)
+    return std::nullopt;
+  const std::uint32_t length = BigEndian24(packet.data() + 1);
+  if (length > packet.size() - 4)
+    return std::nullopt;
+  return FlacBlock{packet[0] & 0x7F, (packet[0] & 0x80) != 0, packet.subspan(4, length)};
+}
+
+using NextPacket = std::function<std::optional<OggPacket>()>;
+
+// FLAC in Ogg puts a metadata block in each header packet after the first, the VORBIS_COMMENT
+// block foremost; its PICTURE blocks follow the texts, as those of a FLAC file do.
+std::optional<CommentFields> OggFlacFields(const OggPacket& first, const NextPacket& next) {
+  std::optional<FlacBlock> block = FlacBlockOf(first.bytes);
+  if (!block || block->type != 4)
+    return std::nullopt;
+  std::optional<CommentFields> fields = FieldsOfCommentList(block->body);
+  if (!fields)
+    return std::nullopt;
+  CommentFields pictures;
+  for (bool last = block->last; !last;) {
+    const std::optional<OggPacket> packet = next();
+    if (!packet)
+      return std::nullopt;
+    // Type 127 is no block: the sync code of an audio frame, after a last block left unmarked.
+    if (packet->bytes.empty() || (packet->bytes[0] & 0x7F) == 0x7F)
+      break;
+    block = FlacBlockOf(packet->bytes);
+    if (!block)
+      return std::nullopt;
+    if (block->type == 6)
+      pictures.push_back(PictureBlockField(block->body));
+    last = block->last;
+  }
+  for (CommentField& picture : pictures)
+    fields->push_back(std::move(picture));
+  return fields;
+}
+
 }  // namespace
 
 std::optional<CommentFields> ReadOggCommentFields(File& file, std::uint64_t mostRead) {
@@ -89,13 +162,31 @@ std::optional<CommentFields> ReadOggCommentFields(File& file, std::uint64_t most
   const OggPacketReader::Source source = [&](std::uint8_t* buffer, std::size_t length) {
     return file.Read(buffer, length);
   };
-  std::optional<OggPacket> packet;
-  for (int number = 0; number < 2; ++number) {
-    packet = reader.NextFrom(source, mostRead);
-    if (!packet)
+  const NextPacket next = [&]() -> std::optional<OggPacket> {
+    std::optional<OggPacket> packet = reader.NextFrom(source, mostRead);
+    // A lost page may have taken the packet looked for; the one after it is no stand-in.
+    if (packet && packet->afterHole)
       return std::nullopt;
+    return packet;
+  };
+  std::optional<OggPacket> packet = next();
+  const std::optional<OggCodec> codec = packet ? CodecOpening(packet->bytes) : std::nullopt;
+  if (!codec || !(packet = next()))
+    return std::nullopt;
+  switch (*codec) {
+    case OggCodec::Vorbis:
+      return FieldsOfCommentPacket(packet->bytes);
+    case OggCodec::Opus:
+      // Whatever follows the list is the packet's own binary data, no comment.
+      if (!Starts(packet->bytes, "OpusTags"))
+        return std::nullopt;
+      return FieldsOfCommentList(packet->bytes.subspan(8));
+    case OggCodec::Speex:
+      return FieldsOfCommentList(packet->bytes);
+    case OggCodec::Flac:
+      return OggFlacFields(*packet, next);
   }
-  return FieldsOfCommentPacket(packet->bytes);
+  return std::nullopt;
 }
 
 std::optional<CommentFields> ReadNativeComments(const std::string& path) {

@@ -1,12 +1,14 @@
-// Tags through the program end to end: inputs made by flac, lame and ffmpeg, outputs read back
-// by vorbiscomment and ffprobe.
+// Tags through the program end to end: inputs made by flac, lame, oggenc and ffmpeg, outputs read
+// back by vorbiscomment and ffprobe.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -460,6 +462,58 @@ TEST_F(TagsCli, EightBitTextsAreReadAsUtf8OrTheNamedSetAndNeverMangled) {
   }
 }
 
+// The Ogg file with its second packet, the comment packet on pages of its own as every encoder
+// writes it, replaced by `comments`; the pages after it are numbered on.
+Bytes WithCommentPacket(const Bytes& file, Bytes comments) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(file.size())), file.data(), file.size());
+  ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+  std::vector<Bytes> pages;
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1) {
+    Bytes bytes(page.header, page.header + page.header_len);
+    bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    pages.push_back(std::move(bytes));
+  }
+  ogg_sync_clear(&sync);
+  auto packetsEnding = [](Bytes& bytes) {
+    ogg_page view{bytes.data(), 27 + bytes[26], bytes.data() + 27 + bytes[26],
+                  static_cast<long>(bytes.size()) - 27 - bytes[26]};
+    return ogg_page_packets(&view);
+  };
+  std::size_t audio = 1;
+  while (audio < pages.size() && packetsEnding(pages[audio]) == 0)
+    ++audio;
+  ++audio;
+  Bytes out(pages[0]);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, ogg_page_serialno(&page));
+  stream.b_o_s = 1;  // the identification page, kept, began the stream
+  stream.pageno = 1;
+  ogg_packet packet{};
+  packet.packet = comments.data();
+  packet.bytes = static_cast<long>(comments.size());
+  packet.packetno = 1;
+  ogg_stream_packetin(&stream, &packet);
+  while (ogg_stream_flush(&stream, &page) != 0) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  }
+  for (std::size_t i = audio; i < pages.size(); ++i) {
+    Bytes& bytes = pages[i];
+    const auto number = static_cast<std::uint32_t>(stream.pageno++);
+    for (int b = 0; b < 4; ++b)
+      bytes[18 + b] = static_cast<std::uint8_t>(number >> (8 * b));
+    ogg_page view{bytes.data(), 27 + bytes[26], bytes.data() + 27 + bytes[26],
+                  static_cast<long>(bytes.size()) - 27 - bytes[26]};
+    ogg_page_checksum_set(&view);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  ogg_stream_clear(&stream);
+  return out;
+}
+
 TEST_F(TagsCli, VorbisCommentsKeepTheirOrderNamesAndEmptyValues) {
   const std::string wav = MakeWav("tone.wav", 0.5);
   // What describes the old encoding goes; who made the file (ENCODED-BY) stays.
@@ -479,6 +533,17 @@ TEST_F(TagsCli, VorbisCommentsKeepTheirOrderNamesAndEmptyValues) {
   ogg.push_back(wav);
   Tool(flac);
   Tool(ogg);
+  // ffmpeg sorts and merges what -metadata gives it; the OpusTags packet is written here instead.
+  Tool({"ffmpeg", "-nostdin", "-v", "error", "-i", wav, "-c:a", "libopus", Path("made.opus")});
+  Bytes tags{'O', 'p', 'u', 's', 'T', 'a', 'g', 's', 6, 0, 0, 0, 'v', 'e', 'n', 'd', 'o', 'r'};
+  for (auto count = static_cast<std::uint32_t>(stored.size()), b = 0u; b < 4; ++b)
+    tags.push_back(static_cast<std::uint8_t>(count >> (8 * b)));
+  for (const std::string& field : stored) {
+    for (auto length = static_cast<std::uint32_t>(field.size()), b = 0u; b < 4; ++b)
+      tags.push_back(static_cast<std::uint8_t>(length >> (8 * b)));
+    tags.insert(tags.end(), field.begin(), field.end());
+  }
+  WriteBytes(Path("in.opus"), WithCommentPacket(ReadBytes(Path("made.opus")), tags));
   const std::vector<std::string> kept{
       "TITLE=T", "ARTIST=One",          "ALBUMARTIST=Band", "ARTIST=Two", "lowercase=x",
       "EMPTY=",  "ENCODED-BY=A Person", "COMPOSER=W",       "Date=2001"};
@@ -496,7 +561,7 @@ TEST_F(TagsCli, VorbisCommentsKeepTheirOrderNamesAndEmptyValues) {
       {{"-a", "Given", "-c", "composer=New", "-c", "NEW=n", "-c", "composer=Newer"}, edited},
       {{"--riff"}, kept},
   };
-  for (const char* input : {"in.flac", "in.ogg"}) {
+  for (const char* input : {"in.flac", "in.ogg", "in.opus"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(input) + " " + testing::PrintToString(c.options));
       const bool riff = !c.options.empty() && c.options.front() == "--riff";
