@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/host_control.h"
+#include "framework/vcom_probes.h"
+#include "support/owned_component.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"
@@ -14,7 +16,10 @@ namespace {
 constexpr VssULong kFirst = MakeFourCC("ONE ");
 constexpr VssULong kSecond = MakeFourCC("TWO ");
 
-class Component : public Class_VCOM {};
+// A component of the tests' own, made in the C++ ABI the classes speak.
+support::OwnedComponent MakeComponent() {
+  return support::OwnedComponent(SupportNewProbe(nullptr));
+}
 
 std::vector<CoreInterfaceRecord> RecordsFor(const void* interfacePointer) {
   std::vector<CoreInterfaceRecord> found;
@@ -26,20 +31,22 @@ std::vector<CoreInterfaceRecord> RecordsFor(const void* interfacePointer) {
 }
 
 TEST(CoreInterfaceRegistryTest, RegistersRefreshesAndUnregistersByInterfacePointer) {
-  Component component;
+  support::OwnedComponent owner = MakeComponent();
+  ASSERT_NE(owner, nullptr);
+  Class_VCOM* component = owner.get();
   int interfaceA = 0;
   int interfaceB = 0;
-  EXPECT_EQ(CoreRegisterInterface(&interfaceA, &component, kFirst, 1), VSS_OK);
-  EXPECT_EQ(CoreRegisterInterface(&interfaceA, &component, kSecond, 2), VSS_OK);
-  EXPECT_EQ(CoreRegisterInterface(&interfaceA, &component, kFirst, 3), VSS_OK);
-  EXPECT_EQ(CoreRegisterInterface(&interfaceB, &component, kFirst, 4), VSS_OK);
+  EXPECT_EQ(CoreRegisterInterface(&interfaceA, component, kFirst, 1), VSS_OK);
+  EXPECT_EQ(CoreRegisterInterface(&interfaceA, component, kSecond, 2), VSS_OK);
+  EXPECT_EQ(CoreRegisterInterface(&interfaceA, component, kFirst, 3), VSS_OK);
+  EXPECT_EQ(CoreRegisterInterface(&interfaceB, component, kFirst, 4), VSS_OK);
 
   auto records = RecordsFor(&interfaceA);
   ASSERT_EQ(records.size(), 2u) << "registering the same pair again refreshes it";
   auto first = std::find_if(records.begin(), records.end(),
                             [](const CoreInterfaceRecord& r) { return r.fourCC == kFirst; });
   ASSERT_NE(first, records.end());
-  EXPECT_EQ(first->component, &component);
+  EXPECT_EQ(first->component, component);
   EXPECT_EQ(first->value, 3u);
 
   EXPECT_EQ(CoreUnregisterInterfaces(&interfaceA), VSS_OK);
@@ -48,7 +55,7 @@ TEST(CoreInterfaceRegistryTest, RegistersRefreshesAndUnregistersByInterfacePoint
   EXPECT_NE(CoreUnregisterInterfaces(&interfaceA), VSS_OK) << "nothing left to remove";
   CoreUnregisterInterfaces(&interfaceB);
 
-  EXPECT_NE(CoreRegisterInterface(nullptr, &component, kFirst, 0), VSS_OK);
+  EXPECT_NE(CoreRegisterInterface(nullptr, component, kFirst, 0), VSS_OK);
   EXPECT_NE(CoreRegisterInterface(&interfaceA, nullptr, kFirst, 0), VSS_OK);
   EXPECT_TRUE(RecordsFor(nullptr).empty());
 }
@@ -56,13 +63,15 @@ TEST(CoreInterfaceRegistryTest, RegistersRefreshesAndUnregistersByInterfacePoint
 TEST(CoreInterfaceRegistryTest, ConcurrentRegistrationLosesNothing) {
   constexpr int kThreads = 8;
   constexpr int kEach = 500;
-  Component component;
+  support::OwnedComponent owner = MakeComponent();
+  ASSERT_NE(owner, nullptr);
+  Class_VCOM* component = owner.get();
   std::vector<std::vector<int>> slots(kThreads, std::vector<int>(kEach));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int& slot : slots[t])
-        CoreRegisterInterface(&slot, &component, kFirst, 0);
+        CoreRegisterInterface(&slot, component, kFirst, 0);
       for (int i = 0; i < kEach; i += 2)
         CoreUnregisterInterfaces(&slots[t][i]);
     });
@@ -71,9 +80,8 @@ TEST(CoreInterfaceRegistryTest, ConcurrentRegistrationLosesNothing) {
     thread.join();
 
   const auto records = CoreListInterfaces();
-  long mine = std::count_if(records.begin(), records.end(), [&](const CoreInterfaceRecord& r) {
-    return r.component == &component;
-  });
+  long mine = std::count_if(records.begin(), records.end(),
+                            [&](const CoreInterfaceRecord& r) { return r.component == component; });
   EXPECT_EQ(mine, kThreads * kEach / 2);
 }
 

@@ -3,57 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "framework/host_control.h"
+#include "framework/vcom_probes.h"
+#include "support/component_calls.h"
+#include "support/owned_component.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"
 
+// The components are the tests' own probes (vcom_probes.h) and every member is called through
+// component_calls.h: in the Windows build both are compiled in the C++ ABI the class speaks,
+// which this file's compiler may not.
 namespace {
+
+using support::OwnedComponent;
 
 constexpr VssULong kProbeFourCC = MakeFourCC("PROB");
 constexpr VssULong kOtherFourCC = MakeFourCC("OTHR");
 
-// A component that tells when it is destroyed, and opens the protected parts of the base.
-class Probe : public Class_VCOM {
- public:
-  explicit Probe(std::atomic<int>* destroyed = nullptr) : destroyed_(destroyed) {}
-  Probe(const Probe& other) : Class_VCOM(other), destroyed_(other.destroyed_) {}
-  Probe& operator=(const Probe& other) = default;
-  ~Probe() override {
-    if (destroyed_ != nullptr)
-      ++*destroyed_;
-  }
+OwnedComponent MakeProbe(long* destroyed = nullptr) {
+  return OwnedComponent(SupportNewProbe(destroyed));
+}
 
-  using Class_VCOM::DecRef;
-  using Class_VCOM::SetCoreData;
-  void MarkCreated() { created = 1; }
-
- private:
-  std::atomic<int>* destroyed_;
-};
-
-// Something to put in front of the component part, so that the complete object and its
-// Class_VCOM part start at different addresses.
-class Facade {
- public:
-  virtual ~Facade() = default;
-  virtual int Answer() { return 42; }
-};
-
-class Composite : public Facade, public Class_VCOM {
- public:
-  explicit Composite(VssULong fourCC) { SetCoreData(this, sizeof(*this), fourCC); }
-  using Class_VCOM::DecRef;
-  using Class_VCOM::SetCoreData;
-  std::uint8_t payload[64] = {};
-  Probe inner;
-};
+// Runs `work` while this thread holds the component's lock, as a Class_VCOMLock in scope would.
+template <typename Work>
+void WhileLocked(Class_VCOM* component, Work work) {
+  SupportWhileLocked(
+      component, [](void* context) { (*static_cast<Work*>(context))(); }, &work);
+}
 
 const void* AsPointer(std::uintptr_t address) {
   return reinterpret_cast<const void*>(address);
@@ -72,34 +54,36 @@ class VcomTest : public ::testing::Test {
 };
 
 TEST_F(VcomTest, NewComponentHasOneReferenceAndNoIdentity) {
-  Probe probe;
-  EXPECT_EQ(probe.GetRefCount(), 1);
-  EXPECT_EQ(probe.GetFourCC(), 0u);
-  EXPECT_EQ(probe.IsCreated(), 0);
-  EXPECT_EQ(CoreGetObjectFourCC(&probe), 0u);
-  EXPECT_EQ(probe.Create(nullptr), VSS_ERR_BAD_PARAM);
+  OwnedComponent probe = MakeProbe();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(SupportGetRefCount(probe.get()), 1);
+  EXPECT_EQ(SupportGetFourCC(probe.get()), 0u);
+  EXPECT_EQ(SupportIsCreated(probe.get()), 0);
+  EXPECT_EQ(CoreGetObjectFourCC(probe.get()), 0u);
+  EXPECT_EQ(SupportCreate(probe.get(), nullptr), VSS_ERR_BAD_PARAM);
 }
 
 TEST_F(VcomTest, ReleaseDestroysThroughTheVirtualDestructorExactlyOnceAtZero) {
-  std::atomic<int> destroyed{0};
-  Class_VCOM* component = new Probe(&destroyed);
+  long destroyed = 0;
+  Class_VCOM* component = SupportNewProbe(&destroyed);
   ASSERT_NE(component, nullptr);
   EXPECT_GT(CoreLiveAllocations(), 0);
 
-  EXPECT_EQ(component->AddRef(), 2);
-  EXPECT_EQ(component->Release(), 1);
+  EXPECT_EQ(SupportAddRef(component), 2);
+  EXPECT_EQ(SupportRelease(component), 1);
   EXPECT_EQ(destroyed, 0);
-  EXPECT_EQ(component->Release(), 0);
+  EXPECT_EQ(SupportRelease(component), 0);
   EXPECT_EQ(destroyed, 1);
   // TearDown checks that the block went back to the core heap.
 }
 
 TEST_F(VcomTest, DecRefNeverDestroys) {
-  std::atomic<int> destroyed{0};
-  Probe probe(&destroyed);
-  probe.AddRef();
-  EXPECT_EQ(probe.DecRef(), 1);
-  EXPECT_EQ(probe.DecRef(), 0);
+  long destroyed = 0;
+  OwnedComponent probe = MakeProbe(&destroyed);
+  ASSERT_NE(probe, nullptr);
+  SupportAddRef(probe.get());
+  EXPECT_EQ(SupportDecRef(probe.get()), 1);
+  EXPECT_EQ(SupportDecRef(probe.get()), 0);
   EXPECT_EQ(destroyed, 0);
 }
 
@@ -115,45 +99,45 @@ void RunOnThreads(int count, Work work) {
 TEST_F(VcomTest, ReferenceCountStaysExactUnderConcurrentUse) {
   constexpr int kThreads = 8;
   constexpr int kEach = 100000;
-  std::atomic<int> destroyed{0};
-  Class_VCOM* component = new Probe(&destroyed);
+  long destroyed = 0;
+  Class_VCOM* component = SupportNewProbe(&destroyed);
   ASSERT_NE(component, nullptr);
 
   RunOnThreads(kThreads, [component] {
     for (int i = 0; i < kEach; ++i)
-      component->AddRef();
+      SupportAddRef(component);
   });
-  EXPECT_EQ(component->GetRefCount(), 1 + kThreads * kEach);
+  EXPECT_EQ(SupportGetRefCount(component), 1 + kThreads * kEach);
 
   RunOnThreads(kThreads, [component] {
     for (int i = 0; i < kEach; ++i) {
-      component->AddRef();
-      component->Release();
+      SupportAddRef(component);
+      SupportRelease(component);
     }
   });
-  EXPECT_EQ(component->GetRefCount(), 1 + kThreads * kEach);
+  EXPECT_EQ(SupportGetRefCount(component), 1 + kThreads * kEach);
 
   RunOnThreads(kThreads, [component] {
     for (int i = 0; i < kEach; ++i)
-      component->Release();
+      SupportRelease(component);
   });
-  EXPECT_EQ(component->GetRefCount(), 1);
+  EXPECT_EQ(SupportGetRefCount(component), 1);
   EXPECT_EQ(destroyed, 0);
-  EXPECT_EQ(component->Release(), 0);
+  EXPECT_EQ(SupportRelease(component), 0);
   EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(VcomTest, ConcurrentLastReleasesDestroyExactlyOnce) {
   constexpr int kThreads = 8;
   for (int round = 0; round < 200; ++round) {
-    std::atomic<int> destroyed{0};
+    long destroyed = 0;
     std::atomic<int> sawZero{0};
-    Class_VCOM* component = new Probe(&destroyed);
+    Class_VCOM* component = SupportNewProbe(&destroyed);
     ASSERT_NE(component, nullptr);
     for (int t = 1; t < kThreads; ++t)
-      component->AddRef();
+      SupportAddRef(component);
     RunOnThreads(kThreads, [&] {
-      if (component->Release() == 0)
+      if (SupportRelease(component) == 0)
         ++sawZero;
     });
     ASSERT_EQ(destroyed, 1) << "round " << round;
@@ -164,111 +148,121 @@ TEST_F(VcomTest, ConcurrentLastReleasesDestroyExactlyOnce) {
 TEST_F(VcomTest, OperatorNewAnswersNullWhenTheCoreHeapRefuses) {
   const long before = CoreLiveAllocations();
   CoreFailAllocationsAfter(0);
-  std::atomic<int> destroyed{0};
-  Probe* refused = new Probe(&destroyed);
+  long destroyed = 0;
+  Class_VCOM* refused = SupportNewProbe(&destroyed);
   EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(CoreLiveAllocations(), before);
 
   CoreFailAllocationsAfter(1);
-  Probe* first = new Probe(&destroyed);
-  Probe* second = new Probe(&destroyed);
+  Class_VCOM* first = SupportNewProbe(&destroyed);
+  Class_VCOM* second = SupportNewProbe(&destroyed);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(CoreLiveAllocations(), before + 1);
 
   CoreFailAllocationsAfter(-1);
-  first->Release();
+  SupportRelease(first);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(CoreLiveAllocations(), before);
 }
 
 TEST_F(VcomTest, ObjectFourCCIsFoundFromAnyPointerIntoTheCompleteObject) {
-  Composite* composite = new Composite(kProbeFourCC);
-  ASSERT_NE(composite, nullptr);
+  SupportComposite composite{};
+  ASSERT_NE(SupportNewComposite(kProbeFourCC, &composite), 0);
   // Kept as a number: it is probed again after the object is gone.
-  const auto begin = reinterpret_cast<std::uintptr_t>(composite);
-  const auto payload = reinterpret_cast<std::uintptr_t>(&composite->payload[10]);
-  const Facade* facade = composite;
-  const Class_VCOM* component = composite;
-  ASSERT_NE(static_cast<const void*>(facade), static_cast<const void*>(component));
+  const auto begin = reinterpret_cast<std::uintptr_t>(composite.object);
+  const auto payload = reinterpret_cast<std::uintptr_t>(&composite.payload[10]);
+  const void* facade = composite.facade;
+  const Class_VCOM* component = composite.component;
+  ASSERT_NE(facade, static_cast<const void*>(component));
 
   EXPECT_EQ(CoreGetObjectFourCC(facade), kProbeFourCC);
   EXPECT_EQ(CoreGetObjectFourCC(component), kProbeFourCC);
-  EXPECT_EQ(CoreGetObjectFourCC(&composite->payload[63]), kProbeFourCC);
-  EXPECT_EQ(CoreGetObjectFourCC(AsPointer(begin + sizeof(Composite))), 0u)
+  EXPECT_EQ(CoreGetObjectFourCC(&composite.payload[kSupportCompositePayload - 1]), kProbeFourCC);
+  EXPECT_EQ(CoreGetObjectFourCC(AsPointer(begin + composite.size)), 0u)
       << "one past the end is outside";
   EXPECT_EQ(CoreGetObjectFourCC(AsPointer(begin - 1)), 0u);
-  EXPECT_EQ(composite->GetFourCC(), kProbeFourCC);
+  EXPECT_EQ(SupportGetFourCC(composite.component), kProbeFourCC);
 
   // A component held as a member answers for itself once it has an identity of its own.
-  EXPECT_EQ(CoreGetObjectFourCC(&composite->inner), kProbeFourCC);
-  composite->inner.SetCoreData(&composite->inner, sizeof(composite->inner), kOtherFourCC);
-  EXPECT_EQ(CoreGetObjectFourCC(&composite->inner), kOtherFourCC);
-  EXPECT_EQ(CoreGetObjectFourCC(&composite->payload[0]), kProbeFourCC);
+  EXPECT_EQ(CoreGetObjectFourCC(composite.inner), kProbeFourCC);
+  SupportSetCoreData(composite.inner, composite.inner, SupportProbeSize(), kOtherFourCC);
+  EXPECT_EQ(CoreGetObjectFourCC(composite.inner), kOtherFourCC);
+  EXPECT_EQ(CoreGetObjectFourCC(&composite.payload[0]), kProbeFourCC);
 
-  composite->SetCoreData(composite, sizeof(Composite), kOtherFourCC);
+  SupportSetCoreData(composite.component, composite.object, composite.size, kOtherFourCC);
   EXPECT_EQ(CoreGetObjectFourCC(facade), kOtherFourCC) << "re-recording replaces";
 
-  composite->Release();
+  SupportRelease(composite.component);
   EXPECT_EQ(CoreGetObjectFourCC(AsPointer(begin)), 0u) << "destruction removes the record";
   EXPECT_EQ(CoreGetObjectFourCC(AsPointer(payload)), 0u);
 }
 
 TEST_F(VcomTest, CopyTakesIdentityButHasItsOwnCountAndLock) {
-  Probe source;
-  source.SetCoreData(&source, sizeof(source), kProbeFourCC);
-  source.MarkCreated();
-  source.AddRef();
+  OwnedComponent source = MakeProbe();
+  ASSERT_NE(source, nullptr);
+  SupportSetCoreData(source.get(), source.get(), SupportProbeSize(), kProbeFourCC);
+  SupportMarkCreated(source.get());
+  SupportAddRef(source.get());
 
-  Class_VCOMLock holdSource(source);
-  Probe copy(source);
-  EXPECT_EQ(copy.GetRefCount(), 1);
-  EXPECT_EQ(copy.GetFourCC(), kProbeFourCC);
-  EXPECT_EQ(copy.IsCreated(), 1);
-  EXPECT_EQ(std::async(std::launch::async, [&] { return Class_VCOMLock::TryLock(copy); }).get(),
-            VSS_OK);
+  WhileLocked(source.get(), [&] {
+    OwnedComponent copy(SupportCopyProbe(source.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(SupportGetRefCount(copy.get()), 1);
+    EXPECT_EQ(SupportGetFourCC(copy.get()), kProbeFourCC);
+    EXPECT_EQ(SupportIsCreated(copy.get()), 1);
+    EXPECT_EQ(std::async(std::launch::async, [&] { return SupportTryLock(copy.get()); }).get(),
+              VSS_OK);
 
-  Probe assigned;
-  assigned.AddRef();
-  assigned = source;
-  EXPECT_EQ(assigned.GetRefCount(), 2) << "assignment must not disturb the target's references";
-  EXPECT_EQ(assigned.GetFourCC(), kProbeFourCC);
-  EXPECT_EQ(assigned.IsCreated(), 1);
-  EXPECT_EQ(source.GetRefCount(), 2);
-  source.DecRef();
-  assigned.DecRef();
+    OwnedComponent assigned = MakeProbe();
+    ASSERT_NE(assigned, nullptr);
+    SupportAddRef(assigned.get());
+    SupportAssignProbe(assigned.get(), source.get());
+    EXPECT_EQ(SupportGetRefCount(assigned.get()), 2)
+        << "assignment must not disturb the target's references";
+    EXPECT_EQ(SupportGetFourCC(assigned.get()), kProbeFourCC);
+    EXPECT_EQ(SupportIsCreated(assigned.get()), 1);
+    EXPECT_EQ(SupportGetRefCount(source.get()), 2);
+    SupportDecRef(assigned.get());
+  });
+  SupportDecRef(source.get());
 }
 
 TEST_F(VcomTest, ResetDataClearsTheCreatedFlag) {
-  Probe probe;
-  probe.MarkCreated();
-  EXPECT_EQ(probe.ResetData(), VSS_OK);
-  EXPECT_EQ(probe.IsCreated(), 0);
+  OwnedComponent probe = MakeProbe();
+  ASSERT_NE(probe, nullptr);
+  SupportMarkCreated(probe.get());
+  EXPECT_EQ(SupportResetData(probe.get()), VSS_OK);
+  EXPECT_EQ(SupportIsCreated(probe.get()), 0);
 }
 
 TEST_F(VcomTest, QueryInterfaceAnswersWhatWasRegisteredForThisComponent) {
-  Composite composite(kProbeFourCC);
-  Probe stranger;
-  ASSERT_EQ(CoreRegisterInterface(&composite, &composite, kProbeFourCC, 7), VSS_OK);
-  ASSERT_EQ(CoreRegisterInterface(&stranger, &stranger, kOtherFourCC, 0), VSS_OK);
+  SupportComposite composite{};
+  ASSERT_NE(SupportNewComposite(kProbeFourCC, &composite), 0);
+  OwnedComponent owner(composite.component);
+  OwnedComponent stranger = MakeProbe();
+  ASSERT_NE(stranger, nullptr);
+  ASSERT_EQ(CoreRegisterInterface(composite.object, composite.component, kProbeFourCC, 7), VSS_OK);
+  ASSERT_EQ(CoreRegisterInterface(stranger.get(), stranger.get(), kOtherFourCC, 0), VSS_OK);
 
   void* out = nullptr;
-  EXPECT_EQ(composite.QueryInterface(kProbeFourCC, &out), VSS_OK);
-  EXPECT_EQ(out, static_cast<void*>(&composite));
-  EXPECT_EQ(composite.GetRefCount(), 2);
+  EXPECT_EQ(SupportQueryInterface(composite.component, kProbeFourCC, &out), VSS_OK);
+  EXPECT_EQ(out, composite.object);
+  EXPECT_EQ(SupportGetRefCount(composite.component), 2);
 
   out = &out;
-  EXPECT_EQ(composite.QueryInterface(kOtherFourCC, &out), VSS_ERR_NO_INTERFACE)
+  EXPECT_EQ(SupportQueryInterface(composite.component, kOtherFourCC, &out), VSS_ERR_NO_INTERFACE)
       << "another component's interface is not this one's";
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(composite.QueryInterface(kOtherFourCC, nullptr), VSS_ERR_NO_INTERFACE);
-  EXPECT_EQ(composite.GetRefCount(), 2);
+  EXPECT_EQ(SupportQueryInterface(composite.component, kOtherFourCC, nullptr),
+            VSS_ERR_NO_INTERFACE);
+  EXPECT_EQ(SupportGetRefCount(composite.component), 2);
 
-  CoreUnregisterInterfaces(&composite);
-  EXPECT_EQ(composite.QueryInterface(kProbeFourCC, &out), VSS_ERR_NO_INTERFACE);
+  CoreUnregisterInterfaces(composite.object);
+  EXPECT_EQ(SupportQueryInterface(composite.component, kProbeFourCC, &out), VSS_ERR_NO_INTERFACE);
   EXPECT_EQ(out, nullptr);
-  composite.DecRef();
-  CoreUnregisterInterfaces(&stranger);
+  SupportDecRef(composite.component);
+  CoreUnregisterInterfaces(stranger.get());
 }
 
 TEST_F(VcomTest, DestroyedComponentLeavesNoInterfaceBehind) {
@@ -282,51 +276,59 @@ TEST_F(VcomTest, DestroyedComponentLeavesNoInterfaceBehind) {
   };
   std::uintptr_t address = 0;
   {
-    Probe probe;
-    address = reinterpret_cast<std::uintptr_t>(&probe);
-    CoreRegisterInterface(&probe, &probe, kProbeFourCC, 0);
+    OwnedComponent probe = MakeProbe();
+    ASSERT_NE(probe, nullptr);
+    address = reinterpret_cast<std::uintptr_t>(probe.get());
+    CoreRegisterInterface(probe.get(), probe.get(), kProbeFourCC, 0);
     ASSERT_EQ(recordsOf(address), 1);
   }
   EXPECT_EQ(recordsOf(address), 0);
 }
 
 TEST_F(VcomTest, LockIsExclusiveBetweenThreadsAndReentrantWithinOne) {
-  Probe probe;
+  OwnedComponent probe = MakeProbe();
+  ASSERT_NE(probe, nullptr);
+  Class_VCOM* component = probe.get();
   std::promise<void> locked;
   std::promise<void> release;
   std::thread holder([&] {
-    Class_VCOMLock hold(probe);
-    locked.set_value();
-    release.get_future().wait();
+    WhileLocked(component, [&] {
+      locked.set_value();
+      release.get_future().wait();
+    });
   });
   locked.get_future().wait();
-  EXPECT_NE(Class_VCOMLock::TryLock(probe), VSS_OK);
+  EXPECT_NE(SupportTryLock(component), VSS_OK);
   release.set_value();
   holder.join();
-  EXPECT_EQ(Class_VCOMLock::TryLock(probe), VSS_OK);
+  EXPECT_EQ(SupportTryLock(component), VSS_OK);
 
-  Class_VCOMLock outer(probe);
-  EXPECT_EQ(Class_VCOMLock::TryLock(probe), VSS_OK) << "the holder may take its own lock again";
-  { Class_VCOMLock inner(probe); }
-  EXPECT_NE(std::async(std::launch::async, [&] { return Class_VCOMLock::TryLock(probe); }).get(),
-            VSS_OK)
-      << "leaving the inner scope must not free the outer hold";
+  WhileLocked(component, [&] {
+    EXPECT_EQ(SupportTryLock(component), VSS_OK) << "the holder may take its own lock again";
+    WhileLocked(component, [] {});
+    EXPECT_NE(std::async(std::launch::async, [&] { return SupportTryLock(component); }).get(),
+              VSS_OK)
+        << "leaving the inner scope must not free the outer hold";
+  });
 }
 
 TEST_F(VcomTest, LockSerialisesWritersThatBlockOnIt) {
   constexpr int kThreads = 8;
   constexpr int kIncrements = 20000;
-  Probe probe;
+  OwnedComponent probe = MakeProbe();
+  ASSERT_NE(probe, nullptr);
+  Class_VCOM* component = probe.get();
   long counter = 0;  // deliberately not atomic: only the lock protects it
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < kIncrements; ++i) {
-        Class_VCOMLock hold(probe);
-        long seen = counter;
-        if (i % 1000 == 0)
-          std::this_thread::yield();
-        counter = seen + 1;
+        WhileLocked(component, [&] {
+          long seen = counter;
+          if (i % 1000 == 0)
+            std::this_thread::yield();
+          counter = seen + 1;
+        });
       }
     });
   }

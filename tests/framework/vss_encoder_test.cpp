@@ -2,97 +2,102 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdint>
+#include <memory>
 
+#include "framework/encoder_probe.h"
 #include "framework/host_control.h"
+#include "framework/vcom_probes.h"
+#include "support/component_calls.h"
 #include "vss/core.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"
 
+// The encoder is the tests' own probe (encoder_probe.h), reached through its Class_VCOM part as a
+// host reaches a module's: in the Windows build both are compiled in the C++ ABI the classes
+// speak, which this file's compiler may not.
 namespace {
 
 constexpr VssULong kTestFourCC = MakeFourCC("TENC");
 
-// Shaped like a module's encoder: virtual bases, identity recorded by every constructor.
-class TestEncoder : public virtual Class_VSSEncoder {
- public:
-  explicit TestEncoder(std::atomic<int>* destroyed = nullptr) : destroyed_(destroyed) {
-    SetCoreData(this, sizeof(*this), kTestFourCC);
-  }
-  TestEncoder(const TestEncoder& other)
-      : Class_VCOM(other), Class_VSSEncoder(other), destroyed_(other.destroyed_) {
-    SetCoreData(this, sizeof(*this), kTestFourCC);
-  }
-  ~TestEncoder() override {
-    if (destroyed_ != nullptr)
-      ++*destroyed_;
-  }
-
-  VssULong ProcessData() override { return VSS_OK; }
-
-  void Fill() {
-    hostData = 1;
-    source = reinterpret_cast<VSSAudioSource*>(this);
-    stream = reinterpret_cast<VSSStream*>(this);
-    param = reinterpret_cast<VorbisEncParam*>(this);
-    trackInfo = reinterpret_cast<const VSSTrackInfo*>(this);
-    progressProc = [](std::uintptr_t, std::int64_t) -> VssULong { return 0; };
-    progressData = 2;
-    created = 1;
-  }
-  bool AllClear() const {
-    return hostData == 0 && source == nullptr && stream == nullptr && param == nullptr &&
-           trackInfo == nullptr && progressProc == nullptr && progressData == 0;
-  }
-  VssULong Register(VssULong value) { return AddInterface(value); }
-  VssULong Unregister() { return DeleteInterface(); }
-
- private:
-  std::atomic<int>* destroyed_;
+// An encoder held as a local variable would be.
+struct EncoderDeleter {
+  void operator()(EncoderProbe* probe) const { SupportDelete(SupportEncoderProbeComponent(probe)); }
 };
+using OwnedEncoder = std::unique_ptr<EncoderProbe, EncoderDeleter>;
+
+SupportEncoderValues ValuesOf(EncoderProbe* encoder) {
+  SupportEncoderValues values{};
+  SupportGetEncoderValues(encoder, &values);
+  return values;
+}
+
+bool AllClear(const SupportEncoderValues& v) {
+  return v.hostData == 0 && v.source == nullptr && v.stream == nullptr && v.param == nullptr &&
+         v.trackInfo == nullptr && v.progressProc == nullptr && v.progressData == 0;
+}
+
+// What a derived Create leaves: every value set, the created flag raised.
+void Fill(EncoderProbe* encoder) {
+  const SupportEncoderValues values = {1,
+                                       reinterpret_cast<VSSAudioSource*>(encoder),
+                                       reinterpret_cast<VSSStream*>(encoder),
+                                       reinterpret_cast<VorbisEncParam*>(encoder),
+                                       reinterpret_cast<const VSSTrackInfo*>(encoder),
+                                       [](std::uintptr_t, std::int64_t) -> VssULong { return 0; },
+                                       2};
+  SupportSetEncoderValues(encoder, &values);
+  SupportMarkCreated(SupportEncoderProbeComponent(encoder));
+}
 
 TEST(VssEncoderTest, StartsEmptyAndResetClearsValuesAndCreatedFlag) {
-  TestEncoder encoder;
-  EXPECT_TRUE(encoder.AllClear());
-  encoder.Fill();
-  ASSERT_FALSE(encoder.AllClear());
-  EXPECT_EQ(encoder.ResetData(), VSS_OK);
-  EXPECT_TRUE(encoder.AllClear());
-  EXPECT_EQ(encoder.IsCreated(), 0);
+  OwnedEncoder encoder(SupportNewEncoderProbe(nullptr, kTestFourCC));
+  ASSERT_NE(encoder, nullptr);
+  Class_VCOM* component = SupportEncoderProbeComponent(encoder.get());
+  EXPECT_TRUE(AllClear(ValuesOf(encoder.get())));
+  Fill(encoder.get());
+  ASSERT_FALSE(AllClear(ValuesOf(encoder.get())));
+  EXPECT_EQ(SupportResetData(component), VSS_OK);
+  EXPECT_TRUE(AllClear(ValuesOf(encoder.get())));
+  EXPECT_EQ(SupportIsCreated(component), 0);
 }
 
 TEST(VssEncoderTest, QueryInterfaceReachesTheRegistry) {
-  TestEncoder encoder;
+  OwnedEncoder encoder(SupportNewEncoderProbe(nullptr, kTestFourCC));
+  ASSERT_NE(encoder, nullptr);
+  Class_VCOM* component = SupportEncoderProbeComponent(encoder.get());
   void* out = nullptr;
-  EXPECT_EQ(encoder.QueryInterface(kTestFourCC, &out), VSS_ERR_NO_INTERFACE);
-  EXPECT_EQ(encoder.Register(5), VSS_OK);
-  EXPECT_EQ(encoder.Unregister(), VSS_OK);
+  EXPECT_EQ(SupportQueryInterface(component, kTestFourCC, &out), VSS_ERR_NO_INTERFACE);
+  EXPECT_EQ(SupportAddInterface(component, 5), VSS_OK);
+  EXPECT_EQ(SupportDeleteInterface(component), VSS_OK);
 
-  CoreRegisterInterface(&encoder, &encoder, kTestFourCC, 5);
-  EXPECT_EQ(encoder.QueryInterface(kTestFourCC, &out), VSS_OK);
-  EXPECT_EQ(out, static_cast<void*>(&encoder));
-  EXPECT_EQ(encoder.GetRefCount(), 2);
-  CoreUnregisterInterfaces(&encoder);
-  encoder.Release();
+  CoreRegisterInterface(encoder.get(), component, kTestFourCC, 5);
+  EXPECT_EQ(SupportQueryInterface(component, kTestFourCC, &out), VSS_OK);
+  EXPECT_EQ(out, static_cast<void*>(encoder.get()));
+  EXPECT_EQ(SupportGetRefCount(component), 2);
+  CoreUnregisterInterfaces(encoder.get());
+  SupportRelease(component);
 }
 
 TEST(VssEncoderTest, HeapEncoderIsReleasedThroughItsComponentPart) {
   const long before = CoreLiveAllocations();
-  std::atomic<int> destroyed{0};
-  TestEncoder* encoder = new TestEncoder(&destroyed);
+  long destroyed = 0;
+  EncoderProbe* encoder = SupportNewEncoderProbe(&destroyed, kTestFourCC);
   ASSERT_NE(encoder, nullptr);
-  Class_VCOM* component = encoder;
+  Class_VCOM* component = SupportEncoderProbeComponent(encoder);
   EXPECT_EQ(CoreGetObjectFourCC(component), kTestFourCC);
-  EXPECT_EQ(component->GetFourCC(), kTestFourCC);
+  EXPECT_EQ(SupportGetFourCC(component), kTestFourCC);
 
-  TestEncoder copy(*encoder);
-  EXPECT_EQ(copy.GetRefCount(), 1);
-  EXPECT_EQ(CoreGetObjectFourCC(static_cast<Class_VCOM*>(&copy)), kTestFourCC);
+  OwnedEncoder copy(SupportCopyEncoderProbe(encoder));
+  ASSERT_NE(copy, nullptr);
+  Class_VCOM* copied = SupportEncoderProbeComponent(copy.get());
+  EXPECT_EQ(SupportGetRefCount(copied), 1);
+  EXPECT_EQ(CoreGetObjectFourCC(copied), kTestFourCC);
 
-  EXPECT_EQ(component->Release(), 0);
+  EXPECT_EQ(SupportRelease(component), 0);
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(CoreLiveAllocations(), before);
-  EXPECT_EQ(CoreGetObjectFourCC(static_cast<Class_VCOM*>(&copy)), kTestFourCC)
+  EXPECT_EQ(CoreLiveAllocations(), before + 1) << "only the copy's block is left";
+  EXPECT_EQ(CoreGetObjectFourCC(copied), kTestFourCC)
       << "the source's destruction must not take the copy's record with it";
 }
 

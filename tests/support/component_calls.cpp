@@ -2,16 +2,49 @@
 
 extern "C" {
 
-VssULong SupportGetFourCC(Class_VCOM* object) {
-  return object->GetFourCC();
+VssULong SupportCreate(Class_VCOM* object, const void* info) {
+  return object->Create(info);
+}
+
+VssULong SupportResetData(Class_VCOM* object) {
+  return object->ResetData();
+}
+
+VssULong SupportQueryInterface(Class_VCOM* object, VssULong interfaceId, void** out) {
+  return object->QueryInterface(interfaceId, out);
+}
+
+VssLong SupportAddRef(Class_VCOM* object) {
+  return object->AddRef();
+}
+
+VssLong SupportRelease(Class_VCOM* object) {
+  return object->Release();
 }
 
 VssLong SupportGetRefCount(Class_VCOM* object) {
   return object->GetRefCount();
 }
 
-VssLong SupportRelease(Class_VCOM* object) {
-  return object->Release();
+VssULong SupportGetFourCC(Class_VCOM* object) {
+  return object->GetFourCC();
+}
+
+int SupportIsCreated(Class_VCOM* object) {
+  return object->IsCreated();
+}
+
+void SupportDelete(Class_VCOM* object) {
+  delete object;
+}
+
+void SupportWhileLocked(Class_VCOM* object, SupportLockedWork work, void* context) {
+  Class_VCOMLock hold(*object);
+  work(context);
+}
+
+VssULong SupportTryLock(Class_VCOM* object) {
+  return Class_VCOMLock::TryLock(*object);
 }
 
 VssULong SupportSourceRewind(VSSAudioSource* source) {
