@@ -216,11 +216,13 @@ JobOutcome Encode(const PluginModule& module, const EncodeJob& job, ProgressBoar
   if (std::optional<std::string> refusal = RefusalOf(output, job))
     return Failed(*refusal);
   // A stream written in place cannot be changed once written: what is changed after the
-  // encoder is done is encoded into a scratch file first.
-  std::optional<PendingOutput> scratch;
+  // encoder is done is encoded into a scratch file first. That file has no name, so no other
+  // run, and no link planted in the temporary folder, can meet it, and no way of ending the
+  // program leaves it behind.
+  std::optional<File> scratch;
   if ((opened.tags.rewrite || job.serial) && !output.IsNewFile())
-    scratch.emplace(AddedFieldsScratchPath());
-  File& encoded = scratch ? scratch->file() : output.file();
+    scratch.emplace(File::Scratch());
+  File& encoded = scratch ? *scratch : output.file();
 
   HostAudioSource source(*opened.input);
   FileStream stream(encoded);

@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <shlobj.h>
 
+#include <atomic>
 #include <vector>
 
 #include "files_win.h"
@@ -219,17 +220,30 @@ File File::OpenExistingForWriting(const std::string& path) {
   return File(DescriptorFor(handle, "open", path), path, true);
 }
 
+// The name is made exclusively: GetTempFileName's own file, opened again by name, would leave a
+// moment in which another program could put something else there, and would outlive a run
+// killed in between.
 File File::Scratch() {
   std::vector<wchar_t> folder(MAX_PATH + 1);
   std::vector<wchar_t> name(MAX_PATH + 1);
-  if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) == 0 ||
-      GetTempFileNameW(folder.data(), L"rro", 0, name.data()) == 0)
+  if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) == 0)
     FailOn("create", "a scratch file", GetLastError());
-  HANDLE handle = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
-    FailOn("create", "a scratch file", GetLastError());
-  return File(DescriptorFor(handle, "create", "a scratch file"), "a scratch file", true);
+  static std::atomic<unsigned> counter{0};
+  const unsigned start = GetCurrentProcessId() * 2654435761u ^ GetTickCount() ^ (counter++ << 20);
+  // GetTempFileName forms names from 16 bits and makes no file when it is given them.
+  for (unsigned attempt = 0; attempt < 0xFFFF; ++attempt) {
+    const unsigned unique = (start + attempt) % 0xFFFF + 1;
+    if (GetTempFileNameW(folder.data(), L"rro", unique, name.data()) == 0)
+      FailOn("create", "a scratch file", GetLastError());
+    HANDLE handle = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+      return File(DescriptorFor(handle, "create", "a scratch file"), "a scratch file", true);
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+      FailOn("create", "a scratch file", error);
+  }
+  FailOn("create", "a scratch file", ERROR_FILE_EXISTS);
 }
 
 File File::StandardInput() {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -181,15 +180,6 @@ void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fiel
   WriteRiffWithComments(bytes, comments, [&](std::span<const std::uint8_t> piece) {
     output.WriteAll(piece.data(), piece.size());
   });
-}
-
-std::string AddedFieldsScratchPath() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  // Paths travel in UTF-8 through the program, on every system.
-  const std::u8string path =
-      ((error ? std::filesystem::path(".") : folder) / "rorovidu-output.ogg").u8string();
-  return std::string(path.begin(), path.end());
 }
 
 }  // namespace player

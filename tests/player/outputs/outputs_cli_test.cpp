@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,49 @@ TEST_F(PlayerCli, AnOutputNameEndingInASeparatorIsAFolderMadeWithItsParents) {
       EXPECT_EQ(DecodeWithVorbisfile(Path(output)).frames, 8820) << output;
   }
   EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+// A tagged encoding to standard output is written to a scratch file first. That file is the
+// run's own: nothing planted in the temporary folder is followed or written, two runs at once
+// each get their own stream back, and no way of ending a run leaves the file behind.
+TEST_F(PlayerCli, TaggedOutputToAStreamHasAScratchFileOfItsOwn) {
+  const std::string tmp = Path("tmp");
+  fs::create_directories(tmp);
+  // The name such a file once had, planted as a link into a folder that does not exist.
+  fs::create_symlink(root_ + "/nowhere/planted.ogg", tmp + "/rorovidu-output.ogg");
+  const std::string input = MakeWav("song.wav", 8.0);
+  Child::Setup setup;
+  setup.environment = {"TMPDIR=" + tmp};
+  auto encode = [&](const char* run, const char* title, const std::string& from) {
+    return std::make_unique<Child>(
+        Command({"encode", "-c", std::string("MOOD=") + title, "-o", "-", from}), root_ + "/" + run,
+        setup);
+  };
+  std::unique_ptr<Child> first = encode("first", "First", input);
+  std::unique_ptr<Child> second = encode("second", "Second", input);
+  for (auto [child, title] : {std::pair{first.get(), "First"}, std::pair{second.get(), "Second"}}) {
+    SCOPED_TRACE(title);
+    Result result = child->Wait();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string output = Path(std::string(title) + ".ogg");
+    WriteBytes(output, Bytes(result.out.begin(), result.out.end()));
+    const playertest::Decoded decoded = DecodeWithVorbisfile(output);
+    EXPECT_EQ(decoded.frames, 8 * 44100);
+    EXPECT_THAT(decoded.comments, testing::Contains("MOOD=" + std::string(title)));
+    fs::remove(output);
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/nowhere"));
+
+  const std::string large = MakeWav("large.wav", 120.0);
+  std::unique_ptr<Child> killed = encode("killed", "Killed", large);
+  ASSERT_TRUE(AwaitOutputUnderWay(killed->pid(), large)) << "the encoding never began";
+  killed->Signal(SIGKILL);
+  EXPECT_EQ(killed->Wait().exitCode, 1000 + SIGKILL);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(tmp))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"rorovidu-output.ogg"});
+  EXPECT_EQ(fs::read_symlink(tmp + "/rorovidu-output.ogg"), root_ + "/nowhere/planted.ogg");
 }
 
 // Ogg Vorbis data on a terminal is noise that can upset it: encode -o - and unwrap's "-" both

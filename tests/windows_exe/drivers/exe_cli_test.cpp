@@ -338,17 +338,23 @@ TEST_F(ExeCli, ForceReplacesAReadOnlyOutputAndKeepsItReadOnly) {
 }
 
 // "-" is standard input and standard output, as on Linux: a WAV stream from a pipe in, a plain
-// Ogg Vorbis stream out, byte for byte, with no text-mode translation on the way.
+// Ogg Vorbis stream out, byte for byte, with no text-mode translation on the way. A field the
+// encoder does not write itself sends the stream through a scratch file first.
 TEST_F(ExeCli, ReadsAndWritesTheStandardStreams) {
   const Bytes wav = ToneWav(Samples::S16, 2, kFrames);
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     bool toStandardOutput;
+    const char* field;  // one the stream must hold
   };
   const Case cases[] = {
-      {"from a pipe into a file", {"encode", "--quiet", "-o", "piped.ogg", "-"}, false},
-      {"from a pipe into a pipe", {"encode", "--quiet", "-o", "-", "-"}, true},
+      {"from a pipe into a file", {"encode", "--quiet", "-o", "piped.ogg", "-"}, false, ""},
+      {"from a pipe into a pipe", {"encode", "--quiet", "-o", "-", "-"}, true, ""},
+      {"tagged, into a pipe",
+       {"encode", "--quiet", "-c", "MOOD=Calm", "-o", "-", "-"},
+       true,
+       "MOOD=Calm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,6 +371,7 @@ TEST_F(ExeCli, ReadsAndWritesTheStandardStreams) {
     const LinuxDecodes decodes = DecodeOnLinux(Path("piped.ogg"), 2);
     EXPECT_EQ(decodes.ffmpegFrames, kFrames) << decodes.complaints;
     EXPECT_EQ(decodes.oggdecFrames, kFrames) << decodes.complaints;
+    EXPECT_TRUE(Contains(result.out, c.field));
   }
 }
 

@@ -15,8 +15,4 @@ namespace player {
 void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields,
                           const CommentFields& more, bool riff);
 
-// Where an output written in place (standard output, a pipe), which cannot be changed once
-// written, is encoded first when fields have to be added.
-std::string AddedFieldsScratchPath();
-
 }  // namespace player
