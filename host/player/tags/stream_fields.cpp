@@ -2,27 +2,24 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "comment_header_rewrite.h"
+#include "formats/riff_chunks.h"
+#include "inspection/riff_ogg_file.h"
 #include "system/interrupt.h"
 
 namespace player {
 namespace {
 
 constexpr std::size_t kPageHeadSize = 27;
-
-std::vector<std::uint8_t> ReadBack(File& file) {
-  std::vector<std::uint8_t> bytes(file.Size().value_or(0));
-  file.Seek(0, SeekOrigin::Begin);
-  if (file.Read(bytes.data(), bytes.size()) != bytes.size())
-    throw FileError("cannot read back " + file.name(), 0);
-  return bytes;
-}
+constexpr std::size_t kPieceSize = 64 * 1024;
 
 std::uint32_t Load32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -34,12 +31,26 @@ void Store32(std::uint8_t* at, std::uint32_t value) {
     at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// The encoded stream read back one page at a time, so an hour of audio never sits in memory.
+// The encoded stream read back one page at a time, so an hour of audio never sits in memory; the
+// pages lie between `start` and `end` of the file.
 class PageReader {
  public:
-  PageReader(File& file, std::uint64_t end) : file_(file), end_(end) {}
+  PageReader(File& file, std::uint64_t start, std::uint64_t end)
+      : file_(file), end_(end), position_(start) {}
 
   std::uint64_t position() const { return position_; }
+
+  // Bytes after the pages, read on from `position` (not before the position reached) to the end
+  // of the file.
+  void GoOnFrom(std::uint64_t position, std::uint64_t fileEnd) {
+    position_ = std::max(position_, position);
+    end_ = fileEnd;
+  }
+  // The next piece of those bytes, empty at the end.
+  void NextPiece(std::vector<std::uint8_t>& piece) {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, end_ - position_)));
+    ReadAt(piece.data(), piece.size());
+  }
 
   // The next whole page, or false at the end of the stream. Throws RewriteError.
   bool Next(std::vector<std::uint8_t>& page) {
@@ -138,9 +149,7 @@ std::size_t PacketsEnded(const std::vector<std::uint8_t>& page) {
   return ended;
 }
 
-void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comments) {
-  PageReader reader(encoded, encoded.Size().value_or(0));
-  LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
+std::vector<std::uint8_t> ReadHeaderPages(PageReader& reader) {
   std::vector<std::uint8_t> headerPages;
   std::vector<std::uint8_t> page;
   std::size_t packets = 0;
@@ -148,9 +157,16 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comm
     headerPages.insert(headerPages.end(), page.begin(), page.end());
     packets += PacketsEnded(page);
   }
+  return headerPages;
+}
+
+// The header pages, read already, then the audio pages renumbered after them.
+void WritePages(const std::vector<std::uint8_t>& headerPages, PageReader& reader,
+                LaggedWriter& writer, const CommentLists& comments) {
   // The header pages alone: the rewrite checks them and pages the headers anew.
   const HeaderPages headers = WriteHeaderPages(
       headerPages, comments, [&](std::span<const std::uint8_t> bytes) { writer.Write(bytes); });
+  std::vector<std::uint8_t> page;
   for (std::uint32_t sequence = headers.newPageCount; reader.Next(page); ++sequence) {
     if (InterruptRequested())
       throw RewriteError("cancelled");
@@ -161,6 +177,118 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comm
     ogg_page_checksum_set(&view);
     writer.Write(page);
   }
+}
+
+void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comments) {
+  PageReader reader(encoded, 0, encoded.Size().value_or(0));
+  LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
+  WritePages(ReadHeaderPages(reader), reader, writer, comments);
+  writer.Flush(true);
+}
+
+void ReadExactAt(File& file, std::uint64_t position, std::uint8_t* buffer, std::size_t length) {
+  file.Seek(static_cast<std::int64_t>(position), SeekOrigin::Begin);
+  if (file.Read(buffer, length) != length)
+    throw RewriteError("the RIFF WAVE output is incomplete");
+}
+
+// Everything before the body of the data chunk, found by walking the chunk headers; the body is
+// what the rewrite streams.
+std::vector<std::uint8_t> ReadRiffHead(File& file, std::uint64_t size) {
+  std::uint8_t bytes[12];
+  if (size < sizeof bytes)
+    throw RewriteError("the output is no RIFF WAVE file");
+  ReadExactAt(file, 0, bytes, sizeof bytes);
+  if (!IsRiffWaveHead(bytes, sizeof bytes))
+    throw RewriteError("the output is no RIFF WAVE file");
+  std::uint64_t at = sizeof bytes;
+  for (;;) {
+    std::uint8_t chunk[8];
+    if (size - at < sizeof chunk)
+      throw RewriteError("the RIFF WAVE output is incomplete");
+    ReadExactAt(file, at, chunk, sizeof chunk);
+    at += sizeof chunk;
+    if (std::memcmp(chunk, "data", 4) == 0)
+      break;
+    const std::uint64_t body = Load32(chunk + 4);
+    if (size - at < body + (body & 1))
+      throw RewriteError("the RIFF WAVE output is incomplete");
+    at += body + (body & 1);
+  }
+  std::vector<std::uint8_t> head(static_cast<std::size_t>(at));
+  ReadExactAt(file, 0, head.data(), head.size());
+  return head;
+}
+
+// Where the whole pages from `start` on end, before `end`; what follows them within the data
+// chunk is left behind.
+std::uint64_t EndOfWholePages(File& file, std::uint64_t start, std::uint64_t end) {
+  std::uint64_t at = start;
+  std::uint8_t head[kPageHeadSize + 255];
+  while (end - at >= kPageHeadSize) {
+    ReadExactAt(file, at, head, kPageHeadSize);
+    const std::size_t segments = head[26];
+    if (std::memcmp(head, "OggS", 4) != 0 || end - at < kPageHeadSize + segments)
+      break;
+    ReadExactAt(file, at + kPageHeadSize, head + kPageHeadSize, segments);
+    std::uint64_t size = kPageHeadSize + segments;
+    for (std::size_t i = 0; i < segments; ++i)
+      size += head[kPageHeadSize + i];
+    if (end - at < size)
+      break;
+    at += size;
+  }
+  return at;
+}
+
+// The RIFF WAVE file streamed as the plain one is: its head first, whose sizes follow the new
+// length of the stream, worked out by paging the new headers once without writing them.
+void RiffWithAddedFields(File& encoded, File& output, const CommentLists& comments) {
+  const std::uint64_t size = encoded.Size().value_or(0);
+  std::vector<std::uint8_t> head = ReadRiffHead(encoded, size);
+  const std::optional<RiffOggFile> riff = ReadRiffOggFile(head);
+  if (!riff)
+    throw RewriteError("the output is no RIFF WAVE file");
+  const RiffChunk* format = riff->layout.Find("fmt ");
+  if (size - riff->dataOffset < riff->dataDeclared || format == nullptr ||
+      format->declaredSize < 16)
+    throw RewriteError("the RIFF WAVE output is incomplete");
+  const std::uint64_t dataEnd = riff->dataOffset + riff->dataDeclared;
+  const std::uint64_t pagesEnd = EndOfWholePages(encoded, riff->dataOffset, dataEnd);
+
+  PageReader reader(encoded, riff->dataOffset, pagesEnd);
+  const std::vector<std::uint8_t> headerPages = ReadHeaderPages(reader);
+  const std::uint64_t audioBytes = pagesEnd - reader.position();
+  std::uint64_t newHeaderBytes = 0;
+  WriteHeaderPages(headerPages, comments,
+                   [&](std::span<const std::uint8_t> bytes) { newHeaderBytes += bytes.size(); });
+  const std::uint64_t oggSize = newHeaderBytes + audioBytes;
+  const std::uint64_t dataSize = oggSize + (oggSize & 1);
+  // The chunk padding of the old data is left behind with it.
+  const std::uint64_t rest = dataEnd + (riff->dataDeclared & 1);
+  const std::uint64_t restSize = rest < size ? size - rest : 0;
+  const std::uint64_t total = riff->dataOffset + dataSize + restSize;
+  if (total - 8 > UINT32_MAX)
+    throw RewriteError("the RIFF WAVE output would grow past 4 GiB");
+  Store32(head.data() + 4, static_cast<std::uint32_t>(total - 8));
+  Store32(head.data() + riff->dataOffset - 4, static_cast<std::uint32_t>(dataSize));
+  // The average rate counts the data bytes per second of sound, as the encoder wrote it.
+  const std::uint32_t frames = riff->factFrames.value_or(0);
+  const std::uint32_t average =
+      frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff->sampleRate / frames);
+  Store32(head.data() + format->bodyOffset + 8, average);
+
+  LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
+  writer.Write(head);
+  WritePages(headerPages, reader, writer, comments);
+  if (oggSize & 1) {
+    constexpr std::uint8_t kPad[] = {0};
+    writer.Write(kPad);
+  }
+  reader.GoOnFrom(rest, size);
+  std::vector<std::uint8_t> piece;
+  for (reader.NextPiece(piece); !piece.empty(); reader.NextPiece(piece))
+    writer.Write(piece);
   writer.Flush(true);
 }
 
@@ -169,17 +297,10 @@ void StreamWithAddedFields(File& encoded, File& output, const CommentLists& comm
 void WriteWithAddedFields(File& encoded, File& output, const CommentFields& fields,
                           const CommentFields& more, bool riff) {
   const CommentLists comments{fields, more};
-  if (!riff) {
+  if (riff)
+    RiffWithAddedFields(encoded, output, comments);
+  else
     StreamWithAddedFields(encoded, output, comments);
-    return;
-  }
-  // The whole wrapper is read back first, so it can be written over from its start.
-  const std::vector<std::uint8_t> bytes = ReadBack(encoded);
-  if (&encoded == &output)
-    output.Seek(0, SeekOrigin::Begin);
-  WriteRiffWithComments(bytes, comments, [&](std::span<const std::uint8_t> piece) {
-    output.WriteAll(piece.data(), piece.size());
-  });
 }
 
 }  // namespace player
