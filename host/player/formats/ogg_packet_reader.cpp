@@ -82,6 +82,8 @@ std::optional<OggPacket> OggPacketReader::Next() {
         out.bytes = {packet.packet, static_cast<std::size_t>(std::max(packet.bytes, 0L))};
         out.number = s.packets++;
         out.beginsStream = packet.b_o_s != 0;
+        out.endsStream = packet.e_o_s != 0;
+        out.granulePosition = packet.granulepos;
         out.afterHole = s.hole;
         s.hole = false;
         return out;
@@ -100,6 +102,17 @@ std::optional<OggPacket> OggPacketReader::Next() {
     if (ogg_page_serialno(&page) == s.stream->get()->serialno)
       ogg_stream_pagein(s.stream->get(), &page);
   }
+}
+
+void OggPacketReader::SkipToNextPage() {
+  State& s = *state_;
+  if (!s.stream)
+    return;
+  const int serial = s.stream->get()->serialno;
+  s.stream.reset();
+  s.stream.emplace(serial);
+  // Whatever page comes next is taken as the one that follows, not as one after a loss.
+  s.stream->get()->pageno = -1;
 }
 
 std::optional<OggPacket> OggPacketReader::NextFrom(const Source& source, std::uint64_t mostFed) {

@@ -149,4 +149,51 @@ TEST(OggPacketReader, ReadsNoFurtherThanItsLimitForAPacketThatNeverEnds) {
   EXPECT_EQ(reader.fed(), 5000u);
 }
 
+// A decoder goes on from the page after the headers, whatever else their last page holds, and
+// nothing of the pages after it is taken for lost.
+TEST(OggPacketReader, SkipsToTheNextPage) {
+  const std::vector<Bytes> packets = {Filled(30, 1), Filled(40, 2), Filled(50, 3),
+                                      Filled(200000, 4), Filled(5, 5)};
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 11);
+  Bytes file;
+  // The second and third packets share a page; each of the others starts one.
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    ogg_packet packet{};
+    packet.packet = const_cast<unsigned char*>(packets[i].data());
+    packet.bytes = static_cast<long>(packets[i].size());
+    packet.b_o_s = i == 0;
+    packet.e_o_s = i + 1 == packets.size();
+    packet.granulepos = static_cast<ogg_int64_t>(100 + i);
+    packet.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&stream, &packet);
+    ogg_page page;
+    while (i != 1 && ogg_stream_flush(&stream, &page) != 0) {
+      file.insert(file.end(), page.header, page.header + page.header_len);
+      file.insert(file.end(), page.body, page.body + page.body_len);
+    }
+  }
+  ogg_stream_clear(&stream);
+
+  OggPacketReader reader;
+  reader.Feed(file);
+  for (std::uint64_t i = 0; i < 2; ++i) {
+    std::optional<OggPacket> packet = reader.Next();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(Copy(*packet), (Read{packets[i], i, i == 0, false}));
+  }
+  reader.SkipToNextPage();
+  std::optional<OggPacket> packet = reader.Next();
+  ASSERT_TRUE(packet);
+  EXPECT_EQ(Copy(*packet), (Read{packets[3], 2, false, false}));
+  EXPECT_FALSE(packet->endsStream);
+  EXPECT_EQ(packet->granulePosition, 103);
+  packet = reader.Next();
+  ASSERT_TRUE(packet);
+  EXPECT_EQ(Copy(*packet), (Read{packets[4], 3, false, false}));
+  EXPECT_TRUE(packet->endsStream);
+  EXPECT_EQ(packet->granulePosition, 104);
+  EXPECT_FALSE(reader.Next());
+}
+
 }  // namespace

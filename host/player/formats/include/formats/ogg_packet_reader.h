@@ -17,6 +17,8 @@ struct OggPacket {
   std::span<const std::uint8_t> bytes;  // valid until the reader is next fed or asked
   std::uint64_t number = 0;             // counted from 0 within the stream
   bool beginsStream = false;
+  bool endsStream = false;
+  std::int64_t granulePosition = -1;  // -1 unless the packet ends a page that sets one
   // Pages of the stream were lost or damaged before this packet, so its number may be wrong.
   bool afterHole = false;
 };
@@ -40,6 +42,12 @@ class OggPacketReader {
   std::optional<OggPacket> NextFrom(const Source& source, std::uint64_t mostFed);
 
   std::uint64_t fed() const { return fed_; }
+
+  // Goes on from the next page: what is left of the page read last is dropped, with the memory
+  // libogg kept for the packets read so far, which it otherwise keeps for as long as the reader
+  // lives. A decoder starts so after the headers: a comment header holding a cover picture is as
+  // large as the picture, and the decoder reads on for the whole file.
+  void SkipToNextPage();
 
  private:
   struct State;
