@@ -2,12 +2,14 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/input_error.h"
 #include "inputs/pcm_input.h"
 #include "random_access_input.h"
 #include "vorbis_header_check.h"
+#include "vorbis_input.h"
 
 namespace player {
 namespace {
@@ -238,18 +240,23 @@ static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
 
 const char* const kInputFormatsHelp =
     "WAV files (integer PCM of 8 to 32 bits, 32-bit float, extensible) are read\n"
-    "directly, other formats (FLAC, AIFF, CAF, W64, Ogg, ...) through libsndfile,\n"
-    "from a file or from standard input. Of a pipe the decoder may go back over the\n"
-    "last 32 MiB it read, kept in an unnamed file in $TMPDIR, never in memory; formats\n"
-    "whose decoder looks at the end (AIFF, CAF, W64, Ogg, WAV that needs decoding)\n"
-    "are first read to their end into that file.\n"
+    "directly, Ogg Vorbis with libvorbis, other formats (FLAC, AIFF, CAF, W64, Ogg,\n"
+    "...) through libsndfile, from a file or from standard input. Of a pipe the\n"
+    "decoder may go back over the last 32 MiB it read, kept in an unnamed file in\n"
+    "$TMPDIR, never in memory; formats whose decoder looks at the end (AIFF, CAF, W64,\n"
+    "Ogg other than Vorbis, WAV that needs decoding) are first read to their end into\n"
+    "that file.\n"
     "A RIFF-wrapped Ogg Vorbis file (--riff output) is decoded like a plain one.\n";
 
 std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
   {
-    FileBytes bytes(File::OpenForReading(path));
-    if (std::optional<std::string> problem = VorbisHeaderProblem(bytes))
+    auto bytes = std::make_unique<FileBytes>(File::OpenForReading(path));
+    if (std::optional<std::string> problem = VorbisHeaderProblem(*bytes))
       throw InputError(*problem);
+    // The tags of a named file are read from the file: texts taken here too would be a third copy
+    // of the longest of them beside the two that reading holds for a moment.
+    if (StartsVorbisStream(*bytes))
+      return OpenVorbisInput(std::move(bytes), false);
   }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -261,6 +268,12 @@ std::unique_ptr<PcmInput> OpenDecodedInput(const std::string& path) {
 std::unique_ptr<PcmInput> OpenDecodedStream(std::unique_ptr<RandomAccessInput> input) {
   if (std::optional<std::string> problem = VorbisHeaderProblem(*input))
     throw InputError(*problem);
+  if (StartsVorbisStream(*input)) {
+    RandomAccessInput& read = *input;
+    std::unique_ptr<PcmInput> decoded = OpenVorbisInput(std::move(input), true);
+    read.KeepOnlyRecent(kDecoderWindow);
+    return decoded;
+  }
   const bool lengthKnown = input->Length().has_value();
   auto source = std::make_unique<VirtualSource>();
   source->input = std::move(input);

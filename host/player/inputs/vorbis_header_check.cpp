@@ -80,4 +80,11 @@ std::optional<std::string> VorbisHeaderProblem(RandomAccessInput& input) {
   return std::nullopt;
 }
 
+bool StartsVorbisStream(RandomAccessInput& input) {
+  // The identification header is 30 bytes, so the page that holds it has few lacing values.
+  std::vector<std::uint8_t> head(27 + 255 + 7);
+  head.resize(input.ReadAt(0, head.data(), head.size()));
+  return OpensVorbisStream(head);
+}
+
 }  // namespace player

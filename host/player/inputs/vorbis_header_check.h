@@ -15,4 +15,7 @@ namespace player {
 // for a healthy one, and for any input that is no Ogg Vorbis stream at all.
 std::optional<std::string> VorbisHeaderProblem(RandomAccessInput& input);
 
+// Whether the input's first page opens a Vorbis stream.
+bool StartsVorbisStream(RandomAccessInput& input);
+
 }  // namespace player

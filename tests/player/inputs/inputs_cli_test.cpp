@@ -2,6 +2,7 @@
 // pipe, and its own RIFF-wrapped output.
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -160,6 +161,65 @@ TEST_F(PlayerInputs, AnOggVorbisInputWithDamagedHeadersIsRefusedForWhatItIs) {
     EXPECT_TRUE(Contains(result.err, c.problem)) << result.err;
     EXPECT_FALSE(fs::exists(Path("out.ogg")));
   }
+}
+
+// Ogg Vorbis inputs are decoded by the program itself, so that their comment header is not kept
+// through the encoding; the encoder must get the samples libsndfile gave it before. Those
+// samples, written to a float WAV file, encode to the same bytes as the input does, from a file
+// and through a pipe, tags and all.
+TEST_F(PlayerInputs, AnOggVorbisInputEncodesAsItsLibsndfileDecodingDoes) {
+  const std::string input = Path("tagged.ogg");
+  WriteBytes(input, playertest::EncodeTone({"TITLE=Tone", "ARTIST=Someone",
+                                            "DESCRIPTION=" + std::string(100000, 'd')}));
+  SF_INFO info{};
+  SNDFILE* decoded = sf_open(input.c_str(), SFM_READ, &info);
+  ASSERT_NE(decoded, nullptr) << sf_strerror(nullptr);
+  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+  ASSERT_EQ(sf_readf_float(decoded, samples.data(), info.frames), info.frames);
+  sf_close(decoded);
+  SF_INFO wav{};
+  wav.samplerate = info.samplerate;
+  wav.channels = info.channels;
+  wav.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* written = sf_open(Path("decoded.wav").c_str(), SFM_WRITE, &wav);
+  ASSERT_NE(written, nullptr) << sf_strerror(nullptr);
+  sf_writef_float(written, samples.data(), info.frames);
+  sf_close(written);
+
+  // The WAV file has no tags: both get the input's, by hand.
+  const std::vector<std::string> options = {"encode",
+                                            "-Q",
+                                            "-s",
+                                            "7",
+                                            "--no-input-tags",
+                                            "-t",
+                                            "Tone",
+                                            "-a",
+                                            "Someone",
+                                            "-c",
+                                            "DESCRIPTION=" + std::string(100000, 'd')};
+  auto encode = [&](const std::string& from, const std::string& to) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", to, from});
+    Result result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  };
+  encode(Path("decoded.wav"), Path("expected.ogg"));
+  encode(input, Path("from-file.ogg"));
+  const Bytes expected = ReadBytes(Path("expected.ogg"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(ReadBytes(Path("from-file.ogg")) == expected);
+
+  Child::Setup setup;
+  setup.stdinPipe = true;
+  std::vector<std::string> piped = options;
+  piped.insert(piped.end(), {"-o", Path("from-pipe.ogg"), "-"});
+  Child child(Command(piped), root_ + "/run", setup);
+  child.Feed(ReadBytes(input));
+  child.CloseInput();
+  Result result = child.Wait();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(Path("from-pipe.ogg")) == expected);
 }
 
 // The RIFF-wrapped class's output read back as an input, from a file and from a pipe: its Ogg
