@@ -4,27 +4,12 @@
 // real class through it.
 #pragma once
 
-#include <stdint.h>
-
-#include "vss/host_interfaces.h"
-#include "vss/track_info.h"
+#include "support/encoder_values.h"
 #include "vss/types.h"
 #include "vss/vcom.h"
-#include "vss/vorbis_enc_param.h"
 
 // Opaque to the tests: a pointer to one is the complete object's address.
 class EncoderProbe;
-
-// The seven values Class_VSSEncoder keeps for a derived Create.
-struct SupportEncoderValues {
-  uintptr_t hostData;
-  VSSAudioSource* source;
-  VSSStream* stream;
-  VorbisEncParam* param;
-  const VSSTrackInfo* trackInfo;
-  VSSProgressProc progressProc;
-  uintptr_t progressData;
-};
 
 extern "C" {
 // Adds one to *destroyed (unless null) when destroyed; records [object, object + size) under
