@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "encoder/rorovidu_enc.h"
 #include "framework/host_control.h"
 #include "ogg_reading.h"
 #include "settings/encoder_cfg.h"
 #include "settings/settings_path.h"
+#include "support/encoder_object.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"
 #include "support/pcm_builder.h"
@@ -24,6 +24,7 @@
 
 namespace {
 
+using support::EncoderObject;
 using support::MakeFormat;
 using support::MemorySource;
 using support::MemoryStream;
@@ -77,7 +78,7 @@ class PassTest : public ::testing::Test {
     EXPECT_EQ(CoreLiveAllocations(), baseline_) << "a settings record was not released";
   }
 
-  static void CreateOver(Class_RORoviduEnc& encoder, MemorySource& source, MemoryStream& stream,
+  static void CreateOver(EncoderObject& encoder, MemorySource& source, MemoryStream& stream,
                          Host host = {}) {
     VSSEncoderCreateInfo info{kFourCC_VSSE,
                               sizeof(VSSEncoderCreateInfo),
@@ -94,7 +95,7 @@ class PassTest : public ::testing::Test {
   // One pass over `source` into a fresh stream.
   static VssULong Encode(VssULong mode, MemorySource& source, MemoryStream& stream,
                          Host host = {}) {
-    Class_RORoviduEnc encoder(mode);
+    EncoderObject encoder(mode);
     CreateOver(encoder, source, stream, host);
     return encoder.ProcessData();
   }
@@ -117,7 +118,7 @@ TEST_F(PassTest, RefusesBeforeCreateWithoutTouchingSourceOrStream) {
   for (VssULong mode : {0u, 2u}) {
     MemorySource source = ToneSource(SampleFormat::S16, 2, 1024);
     MemoryStream stream;
-    Class_RORoviduEnc encoder(mode);
+    EncoderObject encoder(mode);
     EXPECT_EQ(encoder.ProcessData(), VSS_ERR_NOT_CREATED) << ModeName(mode);
     EXPECT_EQ(source.getFormatCalls(), 0);
     EXPECT_TRUE(source.readRequests().empty());
@@ -276,7 +277,7 @@ TEST_F(PassTest, RecordsNoEncoderCfgCouldHoldStillGiveASmallStream) {
 TEST_F(PassTest, NoRoomForASettingsRecordStopsBeforeTheInput) {
   MemorySource source = ToneSource(SampleFormat::S16, 2, 1024);
   MemoryStream stream;
-  Class_RORoviduEnc encoder;
+  EncoderObject encoder;
   CreateOver(encoder, source, stream);
   CoreFailAllocationsAfter(0);
   EXPECT_EQ(encoder.ProcessData(), VSS_ERR_BAD_PARAM);
@@ -404,7 +405,7 @@ TEST_P(PassModeTest, PassCanRunAgainAndReadsOnFromWhereTheSourceStands) {
   MemorySource source = ToneSource(SampleFormat::S16, 1, 1500);
   MemoryStream first;
   MemoryStream second;
-  Class_RORoviduEnc encoder(mode);
+  EncoderObject encoder(mode);
   CreateOver(encoder, source, first);
   ASSERT_EQ(encoder.ProcessData(), VSS_OK);
   // The host may point the object at a new stream; the source is exhausted by now.

@@ -1,5 +1,3 @@
-#include "encoder/rorovidu_enc.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <string>
 
 #include "framework/host_control.h"
+#include "support/component_calls.h"
+#include "support/encoder_object.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"
 #include "support/track_info_builder.h"
@@ -16,9 +16,11 @@
 #include "vss/create_info.h"
 #include "vss/fourcc.h"
 #include "vss/result_codes.h"
+#include "vss/rorovidu_enc.h"
 
 namespace {
 
+using support::EncoderObject;
 using support::MakeFormat;
 using support::MemorySource;
 using support::MemoryStream;
@@ -45,17 +47,11 @@ struct Stored {
   bool operator==(const Stored&) const = default;
 };
 
-// Opens the protected parts of the encoder to the tests.
-class OpenEncoder : public Class_RORoviduEnc {
- public:
-  using Class_RORoviduEnc::AddInterface;
-  using Class_RORoviduEnc::Class_RORoviduEnc;
-  using Class_RORoviduEnc::DeleteInterface;
-
-  Stored stored() const {
-    return {hostData, source, stream, param, trackInfo, progressProc, progressData};
-  }
-};
+Stored StoredIn(const support::EncoderObject& encoder) {
+  const SupportEncoderValues values = encoder.values();
+  return {values.hostData,  values.source,       values.stream,      values.param,
+          values.trackInfo, values.progressProc, values.progressData};
+}
 
 Stored StoredOf(const VSSEncoderCreateInfo& info) {
   return {info.hostData,  info.source,       info.stream,      info.param,
@@ -114,17 +110,17 @@ class EncoderTest : public ::testing::Test {
 };
 
 TEST_F(EncoderTest, CreateStoresTheSevenValuesInRecordOrder) {
-  OpenEncoder encoder;
+  EncoderObject encoder;
   EXPECT_EQ(encoder.IsCreated(), 0);
   VSSEncoderCreateInfo info = first_.info(0x1111, ProgressA, 0x2222);
   ASSERT_EQ(encoder.Create(&info), VSS_OK);
   EXPECT_EQ(encoder.IsCreated(), 1);
-  EXPECT_EQ(encoder.stored(), StoredOf(info));
+  EXPECT_EQ(StoredIn(encoder), StoredOf(info));
 
   // A later successful call replaces every value.
   VSSEncoderCreateInfo later = second_.info(0x3333, ProgressB, 0x4444);
   ASSERT_EQ(encoder.Create(&later), VSS_OK);
-  EXPECT_EQ(encoder.stored(), StoredOf(later));
+  EXPECT_EQ(StoredIn(encoder), StoredOf(later));
 }
 
 struct Acceptance {
@@ -138,12 +134,12 @@ void PrintTo(const Acceptance& c, std::ostream* os) {
 class CreateAcceptsTest : public EncoderTest, public ::testing::WithParamInterface<Acceptance> {};
 
 TEST_P(CreateAcceptsTest, Accepts) {
-  OpenEncoder encoder;
+  EncoderObject encoder;
   VSSEncoderCreateInfo info = first_.info(1, ProgressA, 2);
   GetParam().change(info, odd_);
   EXPECT_EQ(encoder.Create(&info), VSS_OK);
   EXPECT_EQ(encoder.IsCreated(), 1);
-  EXPECT_EQ(encoder.stored(), StoredOf(info));
+  EXPECT_EQ(StoredIn(encoder), StoredOf(info));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,8 +170,8 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 class CreateRefusesTest : public EncoderTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(CreateRefusesTest, WithItsCodeAndChangesNothing) {
-  OpenEncoder fresh;
-  OpenEncoder earlier;
+  EncoderObject fresh;
+  EncoderObject earlier;
   VSSEncoderCreateInfo good = second_.info(7, ProgressB, 8);
   ASSERT_EQ(earlier.Create(&good), VSS_OK);
 
@@ -184,11 +180,11 @@ TEST_P(CreateRefusesTest, WithItsCodeAndChangesNothing) {
 
   EXPECT_EQ(fresh.Create(&bad), GetParam().status);
   EXPECT_EQ(fresh.IsCreated(), 0);
-  EXPECT_EQ(fresh.stored(), Stored{});
+  EXPECT_EQ(StoredIn(fresh), Stored{});
 
   EXPECT_EQ(earlier.Create(&bad), GetParam().status);
   EXPECT_EQ(earlier.IsCreated(), 1);
-  EXPECT_EQ(earlier.stored(), StoredOf(good));
+  EXPECT_EQ(StoredIn(earlier), StoredOf(good));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,13 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EncoderTest, NullCreateRecordIsRefusedWithoutTouchingTheObject) {
-  OpenEncoder encoder(2);
+  EncoderObject encoder(2);
   VSSEncoderCreateInfo info = first_.info(1, ProgressA, 2);
   ASSERT_EQ(encoder.Create(&info), VSS_OK);
   EXPECT_EQ(encoder.Create(nullptr), VSS_ERR_BAD_PARAM);
   EXPECT_EQ(encoder.IsCreated(), 1);
-  EXPECT_EQ(encoder.stored(), StoredOf(info));
-  EXPECT_EQ(encoder.mode, 2u);
+  EXPECT_EQ(StoredIn(encoder), StoredOf(info));
+  EXPECT_EQ(encoder.mode(), 2u);
 }
 
 struct Factory {
@@ -259,18 +255,18 @@ TEST_P(FactoryTest, MakesAnEncoderWithOneReferenceAndIdentityABFW) {
   Class_VCOM* component = nullptr;
   ASSERT_EQ(GetParam().make(&component), VSS_OK);
   ASSERT_NE(component, nullptr);
-  auto* encoder = dynamic_cast<Class_RORoviduEnc*>(component);
+  SupportEncoder* encoder = SupportEncoderOf(component);
   ASSERT_NE(encoder, nullptr);
-  EXPECT_EQ(encoder->mode, GetParam().mode);
-  EXPECT_EQ(component->GetFourCC(), kFourCC_ABFW);
-  EXPECT_EQ(component->GetRefCount(), 1);
-  EXPECT_EQ(component->IsCreated(), 0);
+  EXPECT_EQ(SupportEncoderMode(encoder), GetParam().mode);
+  EXPECT_EQ(SupportGetFourCC(component), kFourCC_ABFW);
+  EXPECT_EQ(SupportGetRefCount(component), 1);
+  EXPECT_EQ(SupportIsCreated(component), 0);
   // The recorded range is the whole object, from its first byte to its last.
   auto* first = reinterpret_cast<const char*>(encoder);
   EXPECT_EQ(CoreGetObjectFourCC(first), kFourCC_ABFW);
-  EXPECT_EQ(CoreGetObjectFourCC(first + sizeof(Class_RORoviduEnc) - 1), kFourCC_ABFW);
+  EXPECT_EQ(CoreGetObjectFourCC(first + SupportEncoderSize() - 1), kFourCC_ABFW);
 
-  EXPECT_EQ(component->Release(), 0);
+  EXPECT_EQ(SupportRelease(component), 0);
   // TearDown checks that the object's block went back to the core heap.
 }
 
@@ -294,32 +290,32 @@ INSTANTIATE_TEST_SUITE_P(Both, FactoryTest,
 TEST_F(EncoderTest, QueryInterfaceABFWHandsOutTheCompleteObjectWithAReference) {
   Class_VCOM* component = nullptr;
   ASSERT_EQ(CreateInstance_RKRIFFVorbisEnc(&component), VSS_OK);
-  auto* encoder = dynamic_cast<Class_RORoviduEnc*>(component);
+  SupportEncoder* encoder = SupportEncoderOf(component);
+  ASSERT_NE(encoder, nullptr);
   // The virtual base sits elsewhere in the object, so the two addresses tell the answers apart.
   ASSERT_NE(static_cast<void*>(encoder), static_cast<void*>(component));
 
   void* answer = nullptr;
-  EXPECT_EQ(component->QueryInterface(kFourCC_ABFW, &answer), VSS_OK);
+  EXPECT_EQ(SupportQueryInterface(component, kFourCC_ABFW, &answer), VSS_OK);
   EXPECT_EQ(answer, static_cast<void*>(encoder));
-  EXPECT_EQ(component->GetRefCount(), 2);
-  EXPECT_EQ(component->Release(), 1);
-  EXPECT_EQ(component->Release(), 0);
+  EXPECT_EQ(SupportGetRefCount(component), 2);
+  EXPECT_EQ(SupportRelease(component), 1);
+  EXPECT_EQ(SupportRelease(component), 0);
 }
 
 TEST_F(EncoderTest, QueryInterfaceForwardsOtherIdsToTheBase) {
-  OpenEncoder encoder;
-  Class_VCOM* component = &encoder;
+  EncoderObject encoder;
   void* answer = &answer;
-  EXPECT_EQ(component->QueryInterface(kFourCC_AOBF, &answer), VSS_ERR_NO_INTERFACE);
+  EXPECT_EQ(encoder.QueryInterface(kFourCC_AOBF, &answer), VSS_ERR_NO_INTERFACE);
   EXPECT_EQ(answer, nullptr);
-  EXPECT_EQ(component->GetRefCount(), 1);
+  EXPECT_EQ(encoder.GetRefCount(), 1);
 
   // An interface the host registered for the component comes back through the base.
   int other = 0;
-  CoreRegisterInterface(&other, component, kFourCC_VSTM, 0);
-  EXPECT_EQ(component->QueryInterface(kFourCC_VSTM, &answer), VSS_OK);
+  CoreRegisterInterface(&other, encoder.component(), kFourCC_VSTM, 0);
+  EXPECT_EQ(encoder.QueryInterface(kFourCC_VSTM, &answer), VSS_OK);
   EXPECT_EQ(answer, &other);
-  EXPECT_EQ(component->GetRefCount(), 2);
+  EXPECT_EQ(encoder.GetRefCount(), 2);
   CoreUnregisterInterfaces(&other);
 }
 
@@ -333,14 +329,14 @@ std::vector<CoreInterfaceRecord> RecordsFor(const void* interfacePointer) {
 }
 
 TEST_F(EncoderTest, AddInterfaceRegistersUnderABFWAndDeleteInterfaceRemovesIt) {
-  OpenEncoder encoder(2);
-  Class_RORoviduEnc* complete = &encoder;
+  EncoderObject encoder(2);
+  const void* complete = encoder.complete();
   ASSERT_TRUE(RecordsFor(complete).empty());
 
   EXPECT_EQ(encoder.AddInterface(77), VSS_OK);
   auto records = RecordsFor(complete);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].component, static_cast<Class_VCOM*>(&encoder));
+  EXPECT_EQ(records[0].component, encoder.component());
   EXPECT_EQ(records[0].fourCC, kFourCC_ABFW);
   EXPECT_EQ(records[0].value, 77u);
 
@@ -349,50 +345,49 @@ TEST_F(EncoderTest, AddInterfaceRegistersUnderABFWAndDeleteInterfaceRemovesIt) {
 }
 
 TEST_F(EncoderTest, CopiesCarryTheStateAndRecordTheirOwnIdentity) {
-  auto* original = new OpenEncoder(2);
-  ASSERT_NE(original, nullptr);
+  EncoderObject original(2);
   VSSEncoderCreateInfo info = first_.info(5, ProgressA, 6);
-  ASSERT_EQ(original->Create(&info), VSS_OK);
-  original->AddRef();
+  ASSERT_EQ(original.Create(&info), VSS_OK);
+  original.AddRef();
 
-  OpenEncoder copy(*original);
-  EXPECT_EQ(copy.mode, 2u);
+  EncoderObject copy(original);
+  EXPECT_EQ(copy.mode(), 2u);
   EXPECT_EQ(copy.IsCreated(), 1);
-  EXPECT_EQ(copy.stored(), StoredOf(info));
+  EXPECT_EQ(StoredIn(copy), StoredOf(info));
   EXPECT_EQ(copy.GetRefCount(), 1);
   EXPECT_EQ(copy.GetFourCC(), kFourCC_ABFW);
 
   // The copy's range stays known after the original and its range are gone.
-  original->Release();
-  original->Release();
-  auto* first = reinterpret_cast<const char*>(static_cast<Class_RORoviduEnc*>(&copy));
+  EXPECT_EQ(original.Release(), 1);
+  EXPECT_EQ(original.Release(), 0);
+  auto* first = static_cast<const char*>(copy.complete());
   EXPECT_EQ(CoreGetObjectFourCC(first), kFourCC_ABFW);
-  EXPECT_EQ(CoreGetObjectFourCC(first + sizeof(Class_RORoviduEnc) - 1), kFourCC_ABFW);
+  EXPECT_EQ(CoreGetObjectFourCC(first + SupportEncoderSize() - 1), kFourCC_ABFW);
 }
 
 TEST_F(EncoderTest, AssignmentTakesTheStateButKeepsItsOwnReferences) {
-  OpenEncoder source(2);
+  EncoderObject source(2);
   VSSEncoderCreateInfo info = first_.info(5, ProgressA, 6);
   ASSERT_EQ(source.Create(&info), VSS_OK);
-  OpenEncoder target;
+  EncoderObject target;
   target.AddRef();
 
   target = source;
-  EXPECT_EQ(target.mode, 2u);
+  EXPECT_EQ(target.mode(), 2u);
   EXPECT_EQ(target.IsCreated(), 1);
-  EXPECT_EQ(target.stored(), StoredOf(info));
+  EXPECT_EQ(StoredIn(target), StoredOf(info));
   EXPECT_EQ(target.GetRefCount(), 2);
-  EXPECT_EQ(CoreGetObjectFourCC(static_cast<Class_RORoviduEnc*>(&target)), kFourCC_ABFW);
+  EXPECT_EQ(CoreGetObjectFourCC(target.complete()), kFourCC_ABFW);
 }
 
 TEST_F(EncoderTest, ResetDataClearsTheStateButNotTheMode) {
-  OpenEncoder encoder(2);
+  EncoderObject encoder(2);
   VSSEncoderCreateInfo info = first_.info(5, ProgressA, 6);
   ASSERT_EQ(encoder.Create(&info), VSS_OK);
   EXPECT_EQ(encoder.ResetData(), VSS_OK);
   EXPECT_EQ(encoder.IsCreated(), 0);
-  EXPECT_EQ(encoder.stored(), Stored{});
-  EXPECT_EQ(encoder.mode, 2u);
+  EXPECT_EQ(StoredIn(encoder), Stored{});
+  EXPECT_EQ(encoder.mode(), 2u);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "encoder/rorovidu_enc.h"
 #include "framework/host_control.h"
 #include "ogg_reading.h"
 #include "settings/settings_path.h"
+#include "support/encoder_object.h"
 #include "support/memory_source.h"
 #include "support/memory_stream.h"
 #include "support/pcm_builder.h"
@@ -128,7 +128,7 @@ TEST_P(RoundTripTest, DecodesToTheInput) {
   support::MemoryStream stream;
   const support::TrackInfoRecord track = support::TrackInfoBuilder().title("Tone").build();
 
-  Class_RORoviduEnc encoder(mode);
+  support::EncoderObject encoder(mode);
   VSSEncoderCreateInfo info{kFourCC_VSSE,
                             sizeof(VSSEncoderCreateInfo),
                             0,
