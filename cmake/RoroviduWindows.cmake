@@ -4,6 +4,13 @@
 # The module's dialog resource is compiled with windres.
 enable_language(RC)
 
+# Each image's header names the oldest Windows the files load on together: XP (5.1), whose
+# functions the thread library linked into the module, the core library and the program imports.
+# GNU ld's own 4.0 promises Windows NT 4 and 2000, which cannot load them; lld's 6.0 makes XP
+# refuse them.
+add_link_options(LINKER:--major-os-version,5 LINKER:--minor-os-version,1
+                 LINKER:--major-subsystem-version,5 LINKER:--minor-subsystem-version,1)
+
 # Every program the build or ctest runs goes through Wine, in a prefix of this build tree.
 set(ROROVIDU_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 # Test programs live outside bin/, so the DLLs there are found through Wine's search path.

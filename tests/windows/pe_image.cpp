@@ -138,6 +138,12 @@ std::optional<PeImage> ReadPeImage(const std::string& path) {
   result.optionalMagic = static_cast<std::uint16_t>(bytes.U16(optional));
   if (result.optionalMagic != 0x10B)  // only PE32 images are read further
     return result;
+  const auto version = [&bytes](std::size_t at) {
+    return std::pair<std::uint16_t, std::uint16_t>(static_cast<std::uint16_t>(bytes.U16(at)),
+                                                   static_cast<std::uint16_t>(bytes.U16(at + 2)));
+  };
+  result.osVersion = version(optional + 40);
+  result.subsystemVersion = version(optional + 48);
 
   std::vector<Section> sections;
   const std::size_t sectionTable = optional + optionalSize;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -28,6 +29,11 @@ struct PeImage {
   std::uint16_t machine = 0;
   std::uint16_t characteristics = 0;
   std::uint16_t optionalMagic = 0;
+  // Major and minor version of the oldest Windows the image says it needs, from the optional
+  // header (5.1 is Windows XP); a loader refuses an image whose subsystem version is newer than
+  // the system.
+  std::pair<std::uint16_t, std::uint16_t> osVersion;
+  std::pair<std::uint16_t, std::uint16_t> subsystemVersion;
   std::vector<PeImportedLibrary> imports;
   std::vector<PeExport> exports;
 };

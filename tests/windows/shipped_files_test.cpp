@@ -1,12 +1,13 @@
 // What the four files of a Windows release carry besides their code: the system functions they
-// import, which must all exist on Windows XP (the players of this kind ran there), and no debug
-// information, which lies beside each file instead, named by its debug link.
+// import, which must all exist on Windows XP (the players of this kind ran there), headers that
+// say so, and no debug information, which lies beside each file instead, named by its debug link.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "pe_image.h"
 #include "pe_sections.h"
@@ -74,6 +75,48 @@ TEST(ShippedFiles, ImportNothingWindowsXpLacks) {
     }
     EXPECT_TRUE(readKernel32) << "no kernel32 imports read: the table was not understood";
   }
+}
+
+// Functions that came with Windows XP: a file importing one does not load on Windows 2000. The
+// first two are what the thread library (winpthreads) imports today.
+constexpr SystemFunction kXpAndLater[] = {
+    {"KERNEL32.DLL", "AddVectoredExceptionHandler"},
+    {"KERNEL32.DLL", "RemoveVectoredExceptionHandler"},
+    {"KERNEL32.DLL", "GetModuleHandleExA"},
+    {"KERNEL32.DLL", "GetModuleHandleExW"},
+    {"KERNEL32.DLL", "GetNativeSystemInfo"},
+    {"KERNEL32.DLL", "InitializeSListHead"},
+    {"KERNEL32.DLL", "InterlockedPushEntrySList"},
+    {"KERNEL32.DLL", "InterlockedPopEntrySList"},
+    {"KERNEL32.DLL", "AttachConsole"},
+    {"KERNEL32.DLL", "GetConsoleProcessList"},
+    {"KERNEL32.DLL", "HeapSetInformation"},
+    {"KERNEL32.DLL", "TzSpecificLocalTimeToSystemTime"},
+};
+
+// The files go together, so each header names the oldest Windows all of them load on: XP, whose
+// functions they import and none after it. An older version there lets Windows 2000 start loading
+// them only to fail on a missing import; a newer one makes XP refuse them outright.
+TEST(ShippedFiles, HeadersNameWindowsXpTheOldestTheyLoadOn) {
+  const std::pair<std::uint16_t, std::uint16_t> windowsXp{5, 1};
+  bool needsXp = false;
+  for (const char* file : kShippedFiles) {
+    SCOPED_TRACE(file);
+    const auto image = support::ReadPeImage(BinDir() + "/" + file);
+    ASSERT_TRUE(image.has_value()) << "missing or no PE image";
+    EXPECT_EQ(image->osVersion, windowsXp);
+    EXPECT_EQ(image->subsystemVersion, windowsXp);
+    for (const auto& library : image->imports) {
+      for (const auto& import : library.imports) {
+        for (const SystemFunction& newer : kXpAndLater) {
+          needsXp =
+              needsXp || (Upper(library.library) == newer.library && import.name == newer.function);
+        }
+      }
+    }
+  }
+  // Once nothing needs XP any more, Windows 2000 (5.0) is the oldest and the headers should say so.
+  EXPECT_TRUE(needsXp) << "no file imports a function Windows 2000 lacks";
 }
 
 // The debug link's checksum: CRC-32 as zlib and gdb compute it.
