@@ -4,7 +4,7 @@
 # mode compiles those few files, freestanding, and everything behind them stays with the mingw
 # compilers and their C++ library, reached through C functions. `gnu` builds it all with mingw
 # g++ (GCC's ABI), as an older build did.
-set(ROROVIDU_WINDOWS_ABI gnu CACHE STRING "C++ ABI of the Windows build's classes: msvc or gnu")
+set(ROROVIDU_WINDOWS_ABI msvc CACHE STRING "C++ ABI of the Windows build's classes: msvc or gnu")
 set_property(CACHE ROROVIDU_WINDOWS_ABI PROPERTY STRINGS msvc gnu)
 if(NOT ROROVIDU_WINDOWS_ABI MATCHES "^(msvc|gnu)$")
   message(FATAL_ERROR "ROROVIDU_WINDOWS_ABI is msvc or gnu, not ${ROROVIDU_WINDOWS_ABI}")
