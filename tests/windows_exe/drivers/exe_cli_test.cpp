@@ -447,7 +447,9 @@ TEST_F(ExeCli, CtrlCRemovesTheTemporaryFile) {
     WriteBytes(Path("long.ogg"), older);
     Child child(Command({"encode", "--quiet", "--force", "--test-signal", "900", "-o", "long.ogg"}),
                 root_ + "/run", {});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Generous: Wine starting a console program on a loaded two-core machine can take half a
+    // minute, and a passing run never waits this long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (WorkFiles().size() < 2 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(WorkFiles().size(), 2u) << "the encoding never began to write";
@@ -455,7 +457,7 @@ TEST_F(ExeCli, CtrlCRemovesTheTemporaryFile) {
       InterruptJob(child.pid());
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::optional<Result> result = child.WaitFor(std::chrono::seconds(30));
+    std::optional<Result> result = child.WaitFor(std::chrono::seconds(120));
     ASSERT_TRUE(result) << "the program went on after Ctrl-C";
     if (interrupts == 1)
       EXPECT_EQ(result->exitCode, 130) << result->err;
