@@ -155,9 +155,6 @@ TEST_F(ExeCli, EncodesWithTheCopyOfLibvorbisTheProcessorSuits) {
   }
 
   WriteBytes(Path("input.wav"), ToneWav(Samples::S16, 2, kFrames));
-  ASSERT_EQ(Run({"encode", "--quiet", "-q", "0.40", "-o", "automatic.ogg", "input.wav"}, automatic)
-                .exitCode,
-            0);
   ASSERT_EQ(Run({"encode", "--quiet", "-q", "0.40", "-o", "baseline.ogg", "input.wav"}, baseline)
                 .exitCode,
             0);
@@ -168,7 +165,17 @@ TEST_F(ExeCli, EncodesWithTheCopyOfLibvorbisTheProcessorSuits) {
   ASSERT_FALSE(baselinePages.empty());
   EXPECT_TRUE(baselinePages == playertest::AudioPages(ReadBytes(Path("loop.ogg"))))
       << "the baseline copy's stream is not the bare loop's";
-  EXPECT_EQ(playertest::AudioPages(ReadBytes(Path("automatic.ogg"))) != baselinePages, v3);
+  // Which copy ran shows in the last bits of a stream, but not in every stream: the two copies
+  // can encode a steady tone alike. The test signal's mix of tones and noise tells them apart.
+  const std::vector<std::string> signal{"encode", "--quiet", "-q", "0.40", "--test-signal", "12"};
+  std::vector<std::string> automaticSignal = signal, baselineSignal = signal;
+  automaticSignal.insert(automaticSignal.end(), {"-o", "automatic.ogg"});
+  baselineSignal.insert(baselineSignal.end(), {"-o", "baseline-signal.ogg"});
+  ASSERT_EQ(Run(automaticSignal, automatic).exitCode, 0);
+  ASSERT_EQ(Run(baselineSignal, baseline).exitCode, 0);
+  EXPECT_EQ(playertest::AudioPages(ReadBytes(Path("automatic.ogg"))) !=
+                playertest::AudioPages(ReadBytes(Path("baseline-signal.ogg"))),
+            v3);
 }
 
 // On a Japanese system the program takes Japanese names from the wide command line, opens and
