@@ -320,17 +320,17 @@ class VorbisInput final : public PcmInput {
 
  private:
   // Reads the three headers from the start, the texts too when asked, and sets the decoder up
-  // after them.
+  // after them; when that fails, the decoder stays as it was.
   void Start(bool texts) {
-    decoder_.reset();
-    headers_ = std::make_unique<VorbisHeaders>();
-    reader_ = std::make_unique<OggPacketReader>();
-    const OggPacketReader::Source source = [this](std::uint8_t* bytes, std::size_t count) {
-      return input_->ReadAt(reader_->fed(), bytes, count);
+    auto headers = std::make_unique<VorbisHeaders>();
+    auto reader = std::make_unique<OggPacketReader>();
+    OggPacketReader& read = *reader;
+    const OggPacketReader::Source source = [this, &read](std::uint8_t* bytes, std::size_t count) {
+      return input_->ReadAt(read.fed(), bytes, count);
     };
     for (int header = 0; header < 3; ++header) {
       const std::optional<OggPacket> packet =
-          reader_->NextFrom(source, std::numeric_limits<std::uint64_t>::max());
+          read.NextFrom(source, std::numeric_limits<std::uint64_t>::max());
       if (!packet)
         throw InputError("damaged Ogg Vorbis file: its headers are cut short");
       ogg_packet raw = RawPacket(*packet);
@@ -341,14 +341,18 @@ class VorbisInput final : public PcmInput {
         raw.bytes = sizeof kEmptyComments;
       }
       if (packet->afterHole ||
-          headers_->calls.headerIn(&headers_->info, &headers_->comment, &raw) != 0)
+          headers->calls.headerIn(&headers->info, &headers->comment, &raw) != 0)
         throw InputError("damaged Ogg Vorbis file: its headers are damaged");
     }
     // What libogg kept of the comment header goes now. libsndfile starts the audio on the page
     // after the headers, and so does this: audio packets that share the last header page are
     // dropped.
-    reader_->SkipToNextPage();
-    decoder_ = std::make_unique<VorbisDecoder>(headers_->info);
+    read.SkipToNextPage();
+    auto decoder = std::make_unique<VorbisDecoder>(headers->info);
+    decoder_.reset();
+    headers_ = std::move(headers);
+    reader_ = std::move(reader);
+    decoder_ = std::move(decoder);
     started_ = false;
     ended_ = false;
   }

@@ -192,6 +192,26 @@ TEST_F(VorbisInput, DecodesWhatLibsndfileDecodes) {
   }
 }
 
+// The encoder may ask for the samples again from the start, as libsndfile's seek gave them.
+TEST_F(VorbisInput, RewindsToTheFirstSample) {
+  const std::string path = Write("tone.ogg", Tones(3, 3 * playertest::kToneRate));
+  std::unique_ptr<player::PcmInput> input = player::OpenPcmInput(path);
+  const auto readAll = [&] {
+    std::vector<float> samples;
+    std::vector<float> piece(2000);
+    std::size_t got;
+    while ((got = input->Read(piece.data(), piece.size() * sizeof(float))) > 0)
+      samples.insert(samples.end(), piece.begin(),
+                     piece.begin() + static_cast<std::ptrdiff_t>(got / sizeof(float)));
+    return samples;
+  };
+  ASSERT_TRUE(input->Rewind()) << "nothing read yet";
+  const std::vector<float> first = readAll();
+  ASSERT_EQ(first.size(), 2u * 3 * playertest::kToneRate);
+  ASSERT_TRUE(input->Rewind());
+  EXPECT_TRUE(readAll() == first);
+}
+
 // An input whose comment header holds a large field: once open, the input holds no more than a
 // small part of it. As a stream it keeps the decoder's texts, which a picture or a description is
 // none of; as a named file it keeps no texts at all, since the tags are read from the file.
