@@ -212,6 +212,24 @@ TEST_F(VorbisInput, RewindsToTheFirstSample) {
   EXPECT_TRUE(readAll() == first);
 }
 
+// A comment header as it is stored, made here rather than by libvorbis, which packs it a bit at a
+// time (minutes under the sanitizers for a large one).
+Bytes CommentPacket(const std::vector<std::string>& comments) {
+  Bytes packet = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+  const auto put32 = [&](std::size_t value) {
+    for (int i = 0; i < 4; ++i)
+      packet.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put32(0);
+  put32(comments.size());
+  for (const std::string& comment : comments) {
+    put32(comment.size());
+    packet.insert(packet.end(), comment.begin(), comment.end());
+  }
+  packet.push_back(1);
+  return packet;
+}
+
 // An input whose comment header holds a large field: once open, the input holds no more than a
 // small part of it. As a stream it keeps the decoder's texts, which a picture or a description is
 // none of; as a named file it keeps no texts at all, since the tags are read from the file.
@@ -224,13 +242,13 @@ TEST_F(VorbisInput, KeepsNoCommentHeaderOnceOpen) {
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "a named file" : "a stream");
     const std::string path = Write(
-        "large.ogg", playertest::EncodeTone({"TITLE=Large", (named ? "COMMENT=" : "DESCRIPTION=") +
-                                                                std::string(kField, 'd')}));
+        "large.ogg",
+        playertest::EncodeTone({}, true,
+                               CommentPacket({"TITLE=Large", (named ? "COMMENT=" : "DESCRIPTION=") +
+                                                                 std::string(kField, 'd')})));
     const std::size_t before = held();
-    std::unique_ptr<player::PcmInput> input =
-        named ? player::OpenPcmInput(path)
-              : player::OpenVorbisInput(
-                    std::make_unique<player::FileBytes>(player::File::OpenForReading(path)), true);
+    std::unique_ptr<player::PcmInput> input = player::OpenVorbisInput(
+        std::make_unique<player::FileBytes>(player::File::OpenForReading(path)), !named);
     std::vector<float> piece(4096);
     ASSERT_GT(input->Read(piece.data(), piece.size() * sizeof(float)), 0u);
     EXPECT_LT(held() - before, kField / 8);
