@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -64,10 +65,16 @@ TEST(TimeTest, ClockAdvancesAcrossASleep) {
 }
 
 TEST(TimeTest, SleepZeroOnlyYields) {
-  DWORD before = timeGetTime();
-  for (int i = 0; i < 1000; ++i)
-    Sleep(0);
-  EXPECT_LT(timeGetTime() - before, 1000u);
+  // A Sleep(0) that waited for the timer would take a millisecond or more every time, in every
+  // batch; on a loaded machine a yield can lose whole time slices, so the best batch decides.
+  DWORD best = ~0u;
+  for (int batch = 0; batch < 5; ++batch) {
+    const DWORD before = timeGetTime();
+    for (int i = 0; i < 200; ++i)
+      Sleep(0);
+    best = std::min<DWORD>(best, timeGetTime() - before);
+  }
+  EXPECT_LT(best, 200u);
 }
 
 }  // namespace
