@@ -1,5 +1,6 @@
 // A WAV file of any bytes read by the host program as a file, from memory and from a real pipe,
-// in reads of any sizes, directly and through the source the encoder is handed.
+// in reads of any sizes, directly and through the source the encoder is handed. Ogg Vorbis seeds
+// lead it into the program's own Ogg Vorbis decoding, which any input file can reach as well.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "inputs/audio_source.h"
 #include "inputs/pcm_input.h"
 #include "inputs/wav_parser.h"
+#include "ogg_seed.h"
 
 namespace {
 
@@ -199,6 +201,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   const auto float32 = MinimalWav(3, 1, 32, 64, 64);
   const auto open = MinimalWav(1, 1, 8, 0xFFFFFFFF, 77);
   const auto cut = MinimalWav(1, 6, 24, 1800, 300);
+  const auto vorbis = fuzz::EncodeOggVorbis(2, 44100, 3000, {"TITLE=Seed", "title=second", "A="});
+  const auto vorbisMono = fuzz::EncodeOggVorbis(1, 8000, 300, {});
   fuzz::WriteSeedsIfAsked(*argc, *argv,
                           {
                               seed(0, {4096}, pcm16),
@@ -208,6 +212,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                               seed(1, {18, 5}, open),
                               seed(0, {50}, cut),
                               seed(1, {50}, cut),
+                              seed(0, {4096}, vorbis),
+                              seed(3, {333, 17}, vorbis),
+                              seed(2, {64}, vorbisMono),
                           });
   std::signal(SIGPIPE, SIG_IGN);
   wavPath = fuzz::ScratchFolder() + "/input.wav";
