@@ -53,6 +53,7 @@ std::optional<std::vector<std::uint8_t>> Drain(player::PcmInput& input, const Re
   std::vector<std::uint8_t> samples;
   std::vector<std::uint8_t> buffer;
   std::size_t emptyTurns = 0;
+  bool ended = false;  // an empty read with room for a frame: the input is done
   for (std::size_t turn = 0;; ++turn) {
     const std::size_t wanted = plan.sizes[turn % plan.sizes.size()];
     buffer.assign(wanted, 0);
@@ -77,13 +78,15 @@ std::optional<std::vector<std::uint8_t>> Drain(player::PcmInput& input, const Re
     samples.insert(samples.end(), buffer.begin(), buffer.begin() + got);
     // A read that can hold no frame delivers nothing without the input having ended.
     emptyTurns = got == 0 ? emptyTurns + 1 : 0;
-    if ((got == 0 && (frame == 0 || wanted >= frame)) || emptyTurns > plan.sizes.size())
+    ended = got == 0 && (frame == 0 || wanted >= frame);
+    if (ended || emptyTurns > plan.sizes.size())
       break;
     if (samples.size() > (1u << 20))
       break;
   }
-  // A format with no bytes to a frame has no samples to give; the encoder refuses it by name.
-  if (plan.lengthDeclared && frame != 0 && input.totalBytes() &&
+  // A format with no bytes to a frame has no samples to give; the encoder refuses it by name. A
+  // plan whose reads are all smaller than a frame reads nothing and says nothing of the length.
+  if (ended && plan.lengthDeclared && frame != 0 && input.totalBytes() &&
       samples.size() != *input.totalBytes())
     Fail("the samples read differ in length from what the header declares");
   return samples;
@@ -165,9 +168,18 @@ void ReadPipe(const std::vector<std::uint8_t>& bytes, const ReadPlan& plan) {
     if (input != nullptr) {
       ReadPlan piped = plan;
       piped.lengthDeclared = FromMemory(bytes) != nullptr;
-      Drain(*input, piped);
-      if (input->Rewind())
-        Fail("a pipe claims to go back to its first frame");
+      const auto first = Drain(*input, piped);
+      // The WAV reader streams a pipe and cannot go back. A decoder keeps the last stretch of a
+      // pipe it read, so a short stream may start again; our own Ogg Vorbis decoding must then
+      // give the same samples (libsndfile's MPEG seek is its own affair, as for files).
+      const bool rewound = input->Rewind();
+      if (rewound && piped.lengthDeclared)
+        Fail("a WAV read from a pipe claims to go back to its first frame");
+      const std::size_t head = std::min(bytes.size(), player::kContentHeadBytes);
+      const bool ownDecoder =
+          player::ContentKindOf(std::span(bytes.data(), head)) != player::ContentKind::Other;
+      if (rewound && first && ownDecoder && Drain(*input, piped) != first)
+        Fail("a piped Ogg Vorbis stream gives other samples after going back to its start");
     }
   }
   // Whatever the reader left, the writer finds no reader and stops.

@@ -23,7 +23,8 @@ class PcmInput {
   // Whole frames only; fills the buffer unless the input ends; 0 once it has. Throws InputError
   // when the input turns out damaged or cut short.
   virtual std::size_t Read(void* buffer, std::size_t length) = 0;
-  // Back to the first frame; false when the input cannot go back (a pipe).
+  // Back to the first frame; false when the input cannot go back: a WAV read from a pipe, or a
+  // decoded pipe whose start has left the stretch the decoder keeps of it.
   virtual bool Rewind() = 0;
   // As the input holds them: in UTF-8 where its format says so, else in a set nobody recorded
   // (WAV INFO texts, AIFF's text chunks), which the tag reading decides.
