@@ -311,6 +311,25 @@ std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,
   return out;
 }
 
+std::uint64_t SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFile& riff,
+                               std::uint64_t oggSize, std::uint64_t restSize) {
+  const RiffChunk* format = riff.layout.Find("fmt ");
+  if (format == nullptr || format->declaredSize < 16)
+    throw RewriteError("the RIFF WAVE output is incomplete");
+  const std::uint64_t dataSize = oggSize + (oggSize & 1);
+  const std::uint64_t total = riff.dataOffset + dataSize + restSize;
+  if (total - 8 > UINT32_MAX)
+    throw RewriteError("the RIFF WAVE output would grow past 4 GiB");
+  Store32(head.data() + 4, static_cast<std::uint32_t>(total - 8));
+  Store32(head.data() + riff.dataOffset - 4, static_cast<std::uint32_t>(dataSize));
+  // The average rate counts the data bytes per second of sound, as the encoder wrote it.
+  const std::uint32_t frames = riff.factFrames.value_or(0);
+  const std::uint32_t average =
+      frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff.sampleRate / frames);
+  Store32(head.data() + format->bodyOffset + 8, average);
+  return dataSize;
+}
+
 void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentLists& comments,
                            const ByteSink& sink) {
   const std::optional<RiffOggFile> riff = ReadRiffOggFile(file);
@@ -325,23 +344,12 @@ void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentList
   std::uint64_t oggSize = 0;
   WriteStream(
       ogg, comments, [](std::span<const std::uint8_t>) {}, &oggSize);
-  const std::uint64_t dataSize = oggSize + (oggSize & 1);
   // The chunk padding of the old data is left behind with it.
   const std::uint64_t rest = riff->dataOffset + riff->dataDeclared + (riff->dataDeclared & 1);
   const std::uint64_t restSize = rest < file.size() ? file.size() - rest : 0;
-  const std::uint64_t total = riff->dataOffset + dataSize + restSize;
-  if (total - 8 > UINT32_MAX)
-    throw RewriteError("the RIFF WAVE output would grow past 4 GiB");
-
   std::vector<std::uint8_t> head(file.begin(),
                                  file.begin() + static_cast<std::ptrdiff_t>(riff->dataOffset));
-  Store32(head.data() + 4, static_cast<std::uint32_t>(total - 8));
-  Store32(head.data() + riff->dataOffset - 4, static_cast<std::uint32_t>(dataSize));
-  // The average rate counts the data bytes per second of sound, as the encoder wrote it.
-  const std::uint32_t frames = riff->factFrames.value_or(0);
-  const std::uint32_t average =
-      frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff->sampleRate / frames);
-  Store32(head.data() + format->bodyOffset + 8, average);
+  SetRiffHeadSizes(head, *riff, oggSize, restSize);
   sink(head);
   WriteStream(ogg, comments, sink, nullptr);
   if (oggSize & 1) {

@@ -263,20 +263,10 @@ void RiffWithAddedFields(File& encoded, File& output, const CommentLists& commen
   WriteHeaderPages(headerPages, comments,
                    [&](std::span<const std::uint8_t> bytes) { newHeaderBytes += bytes.size(); });
   const std::uint64_t oggSize = newHeaderBytes + audioBytes;
-  const std::uint64_t dataSize = oggSize + (oggSize & 1);
   // The chunk padding of the old data is left behind with it.
   const std::uint64_t rest = dataEnd + (riff->dataDeclared & 1);
   const std::uint64_t restSize = rest < size ? size - rest : 0;
-  const std::uint64_t total = riff->dataOffset + dataSize + restSize;
-  if (total - 8 > UINT32_MAX)
-    throw RewriteError("the RIFF WAVE output would grow past 4 GiB");
-  Store32(head.data() + 4, static_cast<std::uint32_t>(total - 8));
-  Store32(head.data() + riff->dataOffset - 4, static_cast<std::uint32_t>(dataSize));
-  // The average rate counts the data bytes per second of sound, as the encoder wrote it.
-  const std::uint32_t frames = riff->factFrames.value_or(0);
-  const std::uint32_t average =
-      frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff->sampleRate / frames);
-  Store32(head.data() + format->bodyOffset + 8, average);
+  SetRiffHeadSizes(head, *riff, oggSize, restSize);
 
   LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
   writer.Write(head);
