@@ -1,10 +1,10 @@
-#include <dlfcn.h>
 #include <soxr.h>
 
 #include <string>
 
 #include "formats/input_error.h"
 #include "resampler.h"
+#include "system_library.h"
 
 namespace player {
 namespace {
@@ -22,24 +22,15 @@ struct SoxrCalls {
   decltype(&soxr_delete) destroy = nullptr;
 };
 
-template <typename Call>
-void Find(void* library, const char* name, Call& call) {
-  call = reinterpret_cast<Call>(dlsym(library, name));
-  if (call == nullptr)
-    throw InputError(std::string("cannot resample: ") + kSoxrLibrary + " lacks " + name);
-}
-
 SoxrCalls OpenSoxr() {
-  void* library = dlopen(kSoxrLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr)
-    throw InputError(std::string("cannot resample: ") + dlerror());
+  const SystemLibrary library(kSoxrLibrary, "resample");
   SoxrCalls calls;
-  Find(library, "soxr_io_spec", calls.ioSpec);
-  Find(library, "soxr_quality_spec", calls.qualitySpec);
-  Find(library, "soxr_create", calls.create);
-  Find(library, "soxr_process", calls.process);
-  Find(library, "soxr_clear", calls.clear);
-  Find(library, "soxr_delete", calls.destroy);
+  library.Find("soxr_io_spec", calls.ioSpec);
+  library.Find("soxr_quality_spec", calls.qualitySpec);
+  library.Find("soxr_create", calls.create);
+  library.Find("soxr_process", calls.process);
+  library.Find("soxr_clear", calls.clear);
+  library.Find("soxr_delete", calls.destroy);
   return calls;
 }
 

@@ -1,6 +1,5 @@
 #include "vorbis_input.h"
 
-#include <dlfcn.h>
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
@@ -17,6 +16,7 @@
 
 #include "formats/input_error.h"
 #include "formats/ogg_packet_reader.h"
+#include "system_library.h"
 
 namespace player {
 namespace {
@@ -64,32 +64,23 @@ struct VorbisCalls {
   decltype(&vorbis_synthesis_restart) restart = nullptr;
 };
 
-template <typename Call>
-void Find(void* library, const char* name, Call& call) {
-  call = reinterpret_cast<Call>(dlsym(library, name));
-  if (call == nullptr)
-    throw InputError(std::string("cannot decode Ogg Vorbis: ") + kVorbisLibrary + " lacks " + name);
-}
-
 VorbisCalls OpenVorbis() {
-  void* library = dlopen(kVorbisLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr)
-    throw InputError(std::string("cannot decode Ogg Vorbis: ") + dlerror());
+  const SystemLibrary library(kVorbisLibrary, "decode Ogg Vorbis");
   VorbisCalls calls;
-  Find(library, "vorbis_info_init", calls.infoInit);
-  Find(library, "vorbis_info_clear", calls.infoClear);
-  Find(library, "vorbis_comment_init", calls.commentInit);
-  Find(library, "vorbis_comment_clear", calls.commentClear);
-  Find(library, "vorbis_synthesis_headerin", calls.headerIn);
-  Find(library, "vorbis_synthesis_init", calls.synthesisInit);
-  Find(library, "vorbis_block_init", calls.blockInit);
-  Find(library, "vorbis_block_clear", calls.blockClear);
-  Find(library, "vorbis_dsp_clear", calls.dspClear);
-  Find(library, "vorbis_synthesis", calls.synthesis);
-  Find(library, "vorbis_synthesis_blockin", calls.blockIn);
-  Find(library, "vorbis_synthesis_pcmout", calls.pcmOut);
-  Find(library, "vorbis_synthesis_read", calls.read);
-  Find(library, "vorbis_synthesis_restart", calls.restart);
+  library.Find("vorbis_info_init", calls.infoInit);
+  library.Find("vorbis_info_clear", calls.infoClear);
+  library.Find("vorbis_comment_init", calls.commentInit);
+  library.Find("vorbis_comment_clear", calls.commentClear);
+  library.Find("vorbis_synthesis_headerin", calls.headerIn);
+  library.Find("vorbis_synthesis_init", calls.synthesisInit);
+  library.Find("vorbis_block_init", calls.blockInit);
+  library.Find("vorbis_block_clear", calls.blockClear);
+  library.Find("vorbis_dsp_clear", calls.dspClear);
+  library.Find("vorbis_synthesis", calls.synthesis);
+  library.Find("vorbis_synthesis_blockin", calls.blockIn);
+  library.Find("vorbis_synthesis_pcmout", calls.pcmOut);
+  library.Find("vorbis_synthesis_read", calls.read);
+  library.Find("vorbis_synthesis_restart", calls.restart);
   return calls;
 }
 
