@@ -311,11 +311,8 @@ std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,
   return out;
 }
 
-std::uint64_t SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFile& riff,
-                               std::uint64_t oggSize, std::uint64_t restSize) {
-  const RiffChunk* format = riff.layout.Find("fmt ");
-  if (format == nullptr || format->declaredSize < 16)
-    throw RewriteError("the RIFF WAVE output is incomplete");
+void SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFile& riff,
+                      const RiffChunk& format, std::uint64_t oggSize, std::uint64_t restSize) {
   const std::uint64_t dataSize = oggSize + (oggSize & 1);
   const std::uint64_t total = riff.dataOffset + dataSize + restSize;
   if (total - 8 > UINT32_MAX)
@@ -326,8 +323,7 @@ std::uint64_t SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFil
   const std::uint32_t frames = riff.factFrames.value_or(0);
   const std::uint32_t average =
       frames == 0 ? 0 : static_cast<std::uint32_t>(dataSize * riff.sampleRate / frames);
-  Store32(head.data() + format->bodyOffset + 8, average);
-  return dataSize;
+  Store32(head.data() + format.bodyOffset + 8, average);
 }
 
 void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentLists& comments,
@@ -349,7 +345,7 @@ void WriteRiffWithComments(std::span<const std::uint8_t> file, const CommentList
   const std::uint64_t restSize = rest < file.size() ? file.size() - rest : 0;
   std::vector<std::uint8_t> head(file.begin(),
                                  file.begin() + static_cast<std::ptrdiff_t>(riff->dataOffset));
-  SetRiffHeadSizes(head, *riff, oggSize, restSize);
+  SetRiffHeadSizes(head, *riff, *format, oggSize, restSize);
   sink(head);
   WriteStream(ogg, comments, sink, nullptr);
   if (oggSize & 1) {

@@ -46,11 +46,11 @@ HeaderPages WriteHeaderPages(std::span<const std::uint8_t> headers, const Commen
                              const ByteSink& sink);
 
 // Sets the sizes in `head` (a RIFF WAVE file up to the body of its data chunk, as `riff` reads
-// it) for a new stream of `oggSize` bytes and `restSize` bytes of chunks after the data, and the
-// average rate for its length. Returns the data chunk's new size, its padding included. Throws
-// RewriteError when the file would pass 4 GiB.
-std::uint64_t SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFile& riff,
-                               std::uint64_t oggSize, std::uint64_t restSize);
+// it, `format` its whole fmt chunk) for a new stream of `oggSize` bytes and `restSize` bytes of
+// chunks after the data, and the average rate for its length. Throws RewriteError when the file
+// would pass 4 GiB.
+void SetRiffHeadSizes(std::vector<std::uint8_t>& head, const RiffOggFile& riff,
+                      const RiffChunk& format, std::uint64_t oggSize, std::uint64_t restSize);
 
 // A whole stream: `ogg` holds one logical Vorbis stream.
 std::vector<std::uint8_t> AddStreamComments(std::span<const std::uint8_t> ogg,

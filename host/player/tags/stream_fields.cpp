@@ -266,7 +266,7 @@ void RiffWithAddedFields(File& encoded, File& output, const CommentLists& commen
   // The chunk padding of the old data is left behind with it.
   const std::uint64_t rest = dataEnd + (riff->dataDeclared & 1);
   const std::uint64_t restSize = rest < size ? size - rest : 0;
-  SetRiffHeadSizes(head, *riff, oggSize, restSize);
+  SetRiffHeadSizes(head, *riff, *format, oggSize, restSize);
 
   LaggedWriter writer(output, &encoded == &output ? &reader : nullptr);
   writer.Write(head);
