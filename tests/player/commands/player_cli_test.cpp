@@ -270,6 +270,14 @@ TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
                       .chunk("data", pcm)
                       .build();
   const std::string text = "not audio, only some text that happens to be named like a WAV file\n";
+  // A damaged first page, then the start of a real stream cut inside its headers: the decoding
+  // library takes it for Ogg, sets its decoder up and gives up. Opening it once lost that set-up.
+  ASSERT_EQ(Run({"encode", "--quiet", "--test-signal", "0.2", "-o", Path("seed.ogg")}).exitCode, 0);
+  const Bytes stream = ReadBytes(Path("seed.ogg"));
+  fs::remove(Path("seed.ogg"));
+  ASSERT_GT(stream.size(), 300u);
+  Bytes cutOgg{'O', 'g', 'g', 'S', 0x49, 0x44, 0x41, 0x3F, 0x00};
+  cutOgg.insert(cutOgg.end(), stream.begin(), stream.begin() + 300);
   const Case cases[] = {
       {"twelve.wav", playertest::SimpleWav(1, 2, 44100, 12, pcm),
        "unsupported sample format: 12-bit integer PCM"},
@@ -281,6 +289,7 @@ TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
        "unsupported sample format: no channels"},
       {"garbage.wav", garbage, "damaged WAV file: no chunk header at byte 36"},
       {"text.wav", Bytes(text.begin(), text.end()), "cannot read this file"},
+      {"cut.wav", cutOgg, "cannot read this file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
