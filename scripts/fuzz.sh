@@ -17,6 +17,9 @@ build="$here/build-fuzz"
 (cd "$here" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}")
 
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+# Leaks unwound in full, as in scripts/sanitize.sh, so that the suppressions can tell a block
+# libsndfile lost from one of ours.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 artifacts="$build/fuzz-artifacts"

@@ -20,4 +20,8 @@ cmake --build --preset asan -j "$jobs"
 # through __tls_get_addr on Debian 12's glibc and crashes in its own scan (encodes with threads or
 # a downmix, now and then); without that interception dynamic TLS is no root, which can only make
 # more blocks look lost, never hide one.
+# fast_unwind_on_malloc=0 because Debian's libraries have no frame pointers: the quick unwinder
+# stops in the first of them, and a block that libsndfile lost would show only under libvorbis's
+# names, which our own code calls too; unwound in full it shows libsndfile, which the
+# suppressions name. It costs nothing measurable here (the suite took 49 s against 51 s).
 ctest --preset asan -j "$jobs" "$@"
