@@ -271,7 +271,8 @@ TEST_F(PlayerCli, RefusesBadInputsInWordsAndLeavesNoFile) {
                       .build();
   const std::string text = "not audio, only some text that happens to be named like a WAV file\n";
   // A damaged first page, then the start of a real stream cut inside its headers: the decoding
-  // library takes it for Ogg, sets its decoder up and gives up. Opening it once lost that set-up.
+  // library takes it for Ogg, sets a decoder up and gives up, losing the set-up; the sanitizer
+  // build must know that block for the library's.
   ASSERT_EQ(Run({"encode", "--quiet", "--test-signal", "0.2", "-o", Path("seed.ogg")}).exitCode, 0);
   const Bytes stream = ReadBytes(Path("seed.ogg"));
   fs::remove(Path("seed.ogg"));
