@@ -17,9 +17,6 @@ build="$here/build-fuzz"
 (cd "$here" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}")
 
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
-# Leaks unwound in full, as in scripts/sanitize.sh, so that the suppressions can tell a block
-# libsndfile lost from one of ours.
-export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 artifacts="$build/fuzz-artifacts"
@@ -28,8 +25,13 @@ run_one() {
   local target="$1" corpus="$build/fuzz-corpus/$1" log="$build/fuzz-logs/$1.log"
   mkdir -p "$corpus/seeds" "$corpus/found" "$(dirname "$log")"
   "$build/bin/$target" -write_seeds="$corpus/seeds"
+  # Only the input fuzzer reaches libsndfile. Its leaks are unwound in full, as in
+  # scripts/sanitize.sh, so that the suppressions can tell a block libsndfile lost from one of
+  # ours; the others keep the quick unwinder, which runs them seven times as fast.
+  local asan=""
+  [ "$target" != wav_input_fuzz ] || asan="fast_unwind_on_malloc=0"
   # Each run is capped in time and memory, so a hang or a runaway allocation is a failure too.
-  if "$build/bin/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  if ASAN_OPTIONS="$asan" "$build/bin/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
        "$corpus/found" "$corpus/seeds" >"$log" 2>&1; then
     local stats
